@@ -211,6 +211,7 @@ int MainJob(const std::vector<std::string>& args) {
     std::cout << "Loaded the component module " << DTM_MODULE_FILE << "\n";
 
     frame::FrameSession first("PA_FT_101");
+    first.KeepComponentFiles({{}, DTM_MODULE_FILE});
     if (!first.Create(*factory)) {
         std::cerr << "The class factory cannot create RG38N226_4_07.DTMMain\n";
         return kJobFailed;
