@@ -6,6 +6,7 @@
 #include "core/dtm/PageInterfaces.h"
 #include "frame/FrameTime.h"
 #include "platform/app/EventLoop.h"
+#include "platform/app/Path.h"
 #include "platform/archive/Archive.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/Error.h"
@@ -99,6 +100,12 @@ bool FrameSession::Save(platform::com::PropertyBag& bag) { return Persist("frame
 bool FrameSession::Load(platform::com::PropertyBag& bag) { return Persist("frame-Load", false, bag); }
 
 bool FrameSession::SaveToFile(const std::string& path, std::string* why) {
+    ComponentFiles kept = componentFiles_;
+    kept.folders.push_back(platform::app::Path());
+    if (std::string refusal = ComponentFileRefusal(path, kept); !refusal.empty()) {
+        if (why) *why = std::move(refusal);
+        return false;
+    }
     // The DTM counts itself saved once it has stored into the bag: when the
     // file is not written, its modified mark and data-set state come back.
     const auto ctx = Context();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/ComponentFiles.h"
 #include "frame/FrameCommunication.h"
 #include "frame/FrameContainer.h"
 #include "platform/com/PropertyBag.h"
@@ -86,8 +87,13 @@ public:
     // Class_ReadProperties from the bag; False when the load failed.
     bool Load(platform::com::PropertyBag& bag);
     // The data set through a file, as the frame keeps it in its project;
-    // `why` gets the reason when it was not stored.
+    // `why` gets the reason when it was not stored. The component's own files
+    // are refused before the DTM stores anything: those of KeepComponentFiles
+    // and of the component folder the DTM reads at the time.
     bool SaveToFile(const std::string& path, std::string* why = nullptr);
+    // The component's files besides the present component folder's, which no
+    // store to a file replaces.
+    void KeepComponentFiles(ComponentFiles files) { componentFiles_ = std::move(files); }
     LoadReport LoadFromFile(const std::string& path);
 
     // The create → environment → new data set → user steps of a new instance.
@@ -117,6 +123,7 @@ private:
     std::shared_ptr<FrameContainer> container_;
     std::shared_ptr<FrameCommunication> communication_;
     std::shared_ptr<platform::com::Object> dtm_;
+    ComponentFiles componentFiles_;
 };
 
 }  // namespace dtm::frame

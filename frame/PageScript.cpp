@@ -11,7 +11,6 @@
 
 #include "core/channels/SlaveBusParamSet.h"
 #include "core/channels/clsChannel.h"
-#include "frame/ComponentFiles.h"
 #include "frame/DeviceChoice.h"
 #include "frame/FunctionList.h"
 #include "model/elements/LanguageHelpers.h"
@@ -83,6 +82,8 @@ PageScriptInterpreter::PageScriptInterpreter(std::ostream& out, const PageScript
     boxesSeen_ = app::MessageBoxHandler::Instance().Records().size();
     errorsAtStart_ = errorsSeen_ = app::ErrorSink::Instance().Errors().size();
     frame_ = std::make_unique<PageFrame>(DeviceTypeDocument(kManufacturerId, device->deviceTypeId), device->model);
+    // The files the DTM reads from the real folder too, besides the script's copy.
+    frame_->Session().KeepComponentFiles({{folder_.Original()}, options.moduleFile});
     if (!frame_->Started()) {
         Line("! the DTM did not start");
         ReportMeanwhile();
@@ -636,9 +637,8 @@ std::string PageScriptInterpreter::DataSetFile(const ScriptToken& word) {
 void PageScriptInterpreter::Save(const Args& args) {
     Need(args, 1, 1, "save FILE");
     const std::string file = DataSetFile(args[0]);
-    // The files the DTM reads, of the script's copy and of the real folder.
-    std::string why = ComponentFileRefusal(file, {folder_.Path(), folder_.Original()}, options_.moduleFile);
-    if (why.empty() && frame_->Session().SaveToFile(file, &why)) Line("saved " + file);
+    std::string why;
+    if (frame_->Session().SaveToFile(file, &why)) Line("saved " + file);
     else Refused("save: refused (" + why + "; the instance stays as it was)");
 }
 

@@ -1,6 +1,7 @@
 // The command-line frame itself with the data-set files a user may hand it:
-// `save` and the main job's --data-set over what is no regular file, a link,
-// a read-only file or a file beside a "FILE.tmp"; `save` and `load` by a
+// `save` and the main job's --data-set over what is no regular file, a link
+// (another user's in a sticky folder among them), a read-only file or a file
+// beside a "FILE.tmp"; the main job's own data set; `save` and `load` by a
 // relative name; `load` of a file cut short; and the frame whose standard
 // output is lost. Every such file lies in a folder of the test's own, which
 // is the frame's working directory and holds its temporary folder.
@@ -15,12 +16,12 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "CliCommand.h"
 #include "platform/TempFolder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,7 +56,17 @@ protected:
     // Runs build/dtm_frame_cli with `args`, standard input empty, in the
     // files folder, with the test's own temporary folder.
     CliRun Cli(const std::vector<std::string>& args, Output output = Output::File) {
-        const std::string out = run_.Path("run/out"), err = run_.Path("run/err");
+        return Wait(Start(args, output), output);
+    }
+    // A started run: its process and the name of its output files.
+    struct Started {
+        pid_t pid = 0;
+        std::string name;
+    };
+    // Starts a run as Cli does; `name` names its output files, for runs at once.
+    Started Start(const std::vector<std::string>& args, Output output = Output::File,
+                  const std::string& name = "run") {
+        const std::string out = run_.Path("run/" + name + ".out"), err = run_.Path("run/" + name + ".err");
         int pipe[2] = {-1, -1};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -68,33 +79,28 @@ protected:
         }
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addchdir_np(&actions, run_.Path("files").c_str());
-        std::vector<std::string> words{DTM_FRAME_CLI};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> variables{"TMPDIR=" + run_.Path("tmp")};
-        for (char** variable = environ; *variable; ++variable)
-            if (std::string(*variable).rfind("TMPDIR=", 0) != 0) variables.push_back(*variable);
-        std::vector<char*> envp;
-        for (auto& variable : variables) envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        CliRun run;
-        pid_t pid = 0;
+        const CliCommand command(args, run_.Path("tmp"));
+        Started started{0, name};
         // An ignored signal stays ignored in the frame.
         const auto disposition = std::signal(SIGPIPE, output == Output::LostPipeSigpipeIgnored ? SIG_IGN : SIG_DFL);
-        const int spawned = ::posix_spawn(&pid, DTM_FRAME_CLI, &actions, nullptr, argv.data(), envp.data());
+        const int spawned =
+            ::posix_spawn(&started.pid, DTM_FRAME_CLI, &actions, nullptr, command.Argv(), command.Envp());
         std::signal(SIGPIPE, disposition);
         posix_spawn_file_actions_destroy(&actions);
         if (pipe[1] >= 0) ::close(pipe[1]);
         EXPECT_EQ(spawned, 0) << DTM_FRAME_CLI;
+        if (spawned != 0) started.pid = 0;
+        return started;
+    }
+    CliRun Wait(const Started& started, Output output = Output::File) {
+        CliRun run;
         int status = 0;
-        if (spawned == 0 && ::waitpid(pid, &status, 0) == pid) {
+        if (started.pid != 0 && ::waitpid(started.pid, &status, 0) == started.pid) {
             if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
             if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
         }
-        if (output == Output::File) run.out = run_.Read("run/out");
-        run.err = run_.Read("run/err");
+        if (output == Output::File) run.out = run_.Read("run/" + started.name + ".out");
+        run.err = run_.Read("run/" + started.name + ".err");
         return run;
     }
     // Runs `script` as a page script, with the `options` of `pages`.
@@ -140,6 +146,7 @@ struct RefusedSave {
     const char* name;
     std::string (*place)(const CliDataSetFiles& test);
     const char* reason;
+    bool asRoot = false;  // what it places needs root
 };
 
 void PrintTo(const RefusedSave& c, std::ostream* os) { *os << c.name; }
@@ -148,6 +155,7 @@ class CliRefusedSave : public CliDataSetFiles, public ::testing::WithParamInterf
 
 TEST_P(CliRefusedSave, InAPageScriptWritesNothingAndKeepsTheChange) {
     const RefusedSave& c = GetParam();
+    if (c.asRoot && ::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
     const std::string file = c.place(*this);
     const auto before = Listing();
     const CliRun run = Pages(kTypeAChange + "save " + file + "\nexpect state modified = true\n");
@@ -161,6 +169,7 @@ TEST_P(CliRefusedSave, InAPageScriptWritesNothingAndKeepsTheChange) {
 
 TEST_P(CliRefusedSave, InTheMainJobIsSaidAndExits4) {
     const RefusedSave& c = GetParam();
+    if (c.asRoot && ::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
     const std::string file = c.place(*this);
     const auto before = Listing();
     const CliRun run = Cli({"--data-set", file});
@@ -210,8 +219,100 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_symlink("kept.dtm", t.File("link.dtm"));
                         return t.File("link.dtm");
                     },
-                    "Permission denied"}),
+                    "Permission denied"},
+        // Anyone may place a link in a sticky folder that others may write.
+        RefusedSave{"AnotherUsersLinkInAStickyFolder",
+                    [](const CliDataSetFiles& t) {
+                        t.Write("kept.dtm", "kept\n");
+                        fs::create_directory(t.File("shared"));
+                        fs::permissions(t.File("shared"), fs::perms(01777));
+                        fs::create_symlink("../kept.dtm", t.File("shared/link.dtm"));
+                        EXPECT_EQ(::lchown(t.File("shared/link.dtm").c_str(), 12345, 12345), 0);
+                        return std::string("shared/link.dtm");
+                    },
+                    "the symbolic link shared/link.dtm belongs to user 12345 and lies in a sticky folder that "
+                    "others may write; such a link is followed only when it belongs to you or to the folder's owner",
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The main job's data set without --data-set: a file of the run's own, in a
+// new folder of the temporary folder that goes at the end (the fixture checks
+// that the temporary folder is left empty). A link another user placed there
+// by the name the file once had is not touched, nor the file it leads to, and
+// two runs at once do not share a file.
+TEST_F(CliDataSetFiles, TheDefaultDataSetIsAFileOfTheRunAloneThatGoesAtTheEnd) {
+    Write("kept.dtm", "kept\n");
+    const std::string tmp = run_.Path("tmp");
+    const fs::path planted = tmp + "/RG38N226_4_07-PA_FT_101.dataset";
+    fs::create_symlink(File("kept.dtm"), planted);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(::lchown(planted.c_str(), 12345, 12345), 0);
+    }
+    const Started one = Start({}, Output::File, "one");
+    const Started two = Start({}, Output::File, "two");
+    std::set<std::string> stored;
+    for (const Started& started : {one, two}) {
+        const CliRun run = Wait(started);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::string said = "\nStored the instance to ";
+        const size_t from = run.out.find(said);
+        const size_t to = run.out.find(": True\nLoaded the data set into a second instance: True (0 damaged", from);
+        ASSERT_NE(from, std::string::npos) << run.out;
+        ASSERT_NE(to, std::string::npos) << run.out;
+        const fs::path file = run.out.substr(from + said.size(), to - from - said.size());
+        const std::string folder = file.parent_path().string();
+        EXPECT_EQ(folder.rfind(tmp + "/dtm_frame_cli.", 0), 0u) << file;
+        EXPECT_EQ(folder.size(), tmp.size() + 21) << file;  // six random letters end the name
+        EXPECT_EQ(file.filename(), "RG38N226_4_07-PA_FT_101.dataset");
+        stored.insert(folder);
+    }
+    EXPECT_EQ(stored.size(), 2u);
+    EXPECT_EQ(Read("kept.dtm"), "kept\n");
+    EXPECT_TRUE(fs::is_symlink(planted));
+    fs::remove(planted);
+}
+
+// A page script's copy of the component folder is a new folder of its own
+// too: one that another user placed in the temporary folder by a name the
+// frame's process could foresee is neither taken nor removed. The script
+// comes through a FIFO, so that the folder is placed, by the frame's process
+// number, before the frame makes its copy.
+TEST_F(CliDataSetFiles, TheScriptsCopyOfTheComponentFolderIsAFolderOfItsOwn) {
+    const std::string fifo = run_.Path("run/script.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Started started = Start({"pages", "--script", fifo});
+    ASSERT_NE(started.pid, 0);
+    std::vector<fs::path> placed;
+    for (int n = 0; n < 3; ++n) {
+        placed.push_back(run_.Dir() / "tmp" / ("dtm_pages_" + std::to_string(started.pid) + "_" + std::to_string(n)));
+        fs::create_directories(placed.back() / "XMLData");
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(placed.back().c_str(), 12345, 12345), 0);
+        }
+    }
+    // Once the frame opens its end; a frame that never does fails the test.
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 3000; ++tries) {
+        fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) ::usleep(10000);
+    }
+    EXPECT_GE(fd, 0) << "the frame did not open its script";
+    const std::string script = "file Resources/DTM.ini\n";
+    if (fd >= 0) {
+        EXPECT_EQ(::write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+        ::close(fd);
+    } else {
+        ::kill(started.pid, SIGKILL);
+    }
+    const CliRun run = Wait(started);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("file \"Resources/DTM.ini\":\n"), std::string::npos) << run.out;
+    for (const fs::path& folder : placed) {
+        EXPECT_TRUE(fs::is_directory(folder / "XMLData") && fs::is_empty(folder / "XMLData")) << folder;
+        fs::remove_all(folder);
+    }
+}
 
 TEST_F(CliDataSetFiles, SaveWritesALinksTargetKeepsTheModeAndLeavesTheTemporaryNameAlone) {
     fs::create_directory(File("sets"));
