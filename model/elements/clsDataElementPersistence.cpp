@@ -280,12 +280,16 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
         }
         // The value and its unit are taken together or not at all, and only
         // when the element can hold the value: the frame's document is not
-        // trusted. No text is no value, as in the data set, but for a text.
+        // trusted. No text (but for a text) is the document of an element
+        // holding no value: such an element takes it, no other is emptied.
         Variant typed = Variant::Null();
         if (unitOk) {
-            if (valueText.empty() && ValueType != 14) typed = Variant();
-            else if (IsFloatType(ValueType)) typed = NonFiniteValue(valueText, ValueType);
-            if (typed.IsNull()) typed = GetTypedValue(Variant(valueText));
+            if (valueText.empty() && ValueType != 14) {
+                if (TransientValue.IsEmpty()) typed = Variant();
+            } else {
+                if (IsFloatType(ValueType)) typed = NonFiniteValue(valueText, ValueType);
+                if (typed.IsNull()) typed = GetTypedValue(Variant(valueText));
+            }
         }
         if (typed.IsNull() || !FitsElement(typed)) {
             nTransientUnit = oldUnit;

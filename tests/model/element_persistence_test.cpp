@@ -541,7 +541,7 @@ TEST_F(ElementPersistence, DocumentValueIsTakenWhenTheElementCanHoldIt) {
         {14, 8, false, "123456789", Variant::Null(), 0},
         {1, 2, false, "0AFF", Variant::ByteArray({0x0A, 0xFF}), 0},
         {1, 2, false, "0AFF00", Variant::Null(), 0},
-        {5, 2, false, "", Variant(), 0},  // no value, as the document of an element holding none has it
+        {5, 2, false, "", Variant::Null(), 0},  // a value is not emptied
         {14, 8, false, "", Variant(""), 0},
     };
     int n = 0;
@@ -561,6 +561,13 @@ TEST_F(ElementPersistence, DocumentValueIsTakenWhenTheElementCanHoldIt) {
             EXPECT_EQ(el->CalcParamErrorFlags(mc.ctx, el->TransientValue), c.errorFlags) << trace;
         }
     }
+
+    // No text is the document of an element holding no value, which takes it.
+    auto empty = Add("PHYS/NONE", 5, 2);
+    platform::xml::Document doc;
+    auto node = Node(doc, "<v name=\"PHYS/NONE\"><fdt:Value><fdt:Display string=\"\"/></fdt:Value></v>");
+    EXPECT_TRUE(empty->ReadFromDtmVariable(node, mc.ctx));
+    EXPECT_TRUE(empty->TransientValue.IsEmpty());
 }
 
 TEST_F(ElementPersistence, OctetStringNodeIsHexText) {
