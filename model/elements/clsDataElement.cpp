@@ -190,6 +190,13 @@ Variant clsDataElement::GetTypedValue(const Variant& aValue) const {
                 if (aValue.IsString() && aValue.StrRef().find('.') != std::string::npos) {
                     double d = 0;
                     if (!ParseDotNumber(aValue.StrRef(), d)) return Variant::Null();
+                    // The text names the nearest Single, also one past the
+                    // largest Single by less than half a step ("3.4028235E+38").
+                    if (type == 8) {
+                        static const double kPastLargestSingle = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+                        if (!(std::fabs(d) < kPastLargestSingle)) return Variant::Null();
+                        return Variant::Sng(static_cast<float>(d));
+                    }
                     number = Variant::Dbl(d);
                 }
                 if (type == 8) return Variant::Sng(com::CSng(number));
@@ -248,12 +255,14 @@ int32_t clsDataElement::CalcParamErrorFlags(const Ctx& DTMContext, const Variant
         if (!inside) return kErrOutOfRange;
     }
 
+    return WithinTypeLimits(aValue) ? 0 : kErrOutOfRange;
+}
+
+bool clsDataElement::WithinTypeLimits(const Variant& aValue) const {
     double lo = 0, hi = 0;
-    if (TypeLimits(type, lo, hi)) {
-        const double v = com::CDbl(aValue);
-        if (v < lo || v > hi) return kErrOutOfRange;
-    }
-    return 0;
+    if (!TypeLimits(ValueType, lo, hi)) return true;
+    const double v = com::CDbl(aValue);
+    return !(v < lo || v > hi);
 }
 
 int32_t clsDataElement::CalcParamStatusFlags(const Ctx&, const Variant& newValue) const {

@@ -151,6 +151,47 @@ TEST_F(DtmPersistence, ADamagedDataSetFileLoadsWhatItCan) {
     EXPECT_FALSE(missing.StartStored(registry, (folder.Dir() / "none").string()).fileRead);
 }
 
+// A data set that lacks the entries of elements (one holding only its device
+// type, one without three elements) loads them as a new instance of its model
+// holds them (value, unit and flags), and the instance counts as modified: it
+// is not saved whole.
+TEST_F(DtmPersistence, ElementsWithoutAnEntryHoldTheirInitialValuesAndTheSetIsModified) {
+    for (const int model : {dtm::frame::kRxd214, dtm::frame::kRxd218}) {
+        dtm::frame::FrameSession fresh("NEW");
+        ASSERT_TRUE(fresh.StartNew(registry, dtm::frame::DeviceTypeDocument(dtm::frame::kManufacturerId, model)));
+        platform::com::PropertyBag full;
+        ASSERT_TRUE(fresh.Save(full));
+        platform::com::PropertyBag deviceTypeOnly;
+        platform::com::PropertyBag withoutSome = platform::com::PropertyBag::FromText(full.ToText());
+        for (const auto& name : full.Names())
+            if (name.rfind("DeviceType.", 0) == 0) deviceTypeOnly.WriteProperty(name, full.ReadProperty(name));
+        for (const char* path : {"~/Address", "PHYS/TARGET_MODE", "PHYS/DEVICE_ID"}) withoutSome.Remove(path);
+
+        for (auto* bag : {&deviceTypeOnly, &withoutSome}) {
+            SCOPED_TRACE(std::to_string(model) + (bag == &deviceTypeOnly ? " device type only" : " three entries missing"));
+            auto other = LoadInto(*bag);
+            EXPECT_TRUE(other->Context()->Parameters()->Modified());
+            EXPECT_NE(other->Context()->Parameters()->QueryDataSetState(), 0);
+            const auto& expected = *fresh.Context()->Parameters();
+            const auto& loaded = *other->Context()->Parameters();
+            ASSERT_EQ(expected.Count(), loaded.Count());
+            std::vector<std::string> differing;
+            for (int32_t i = 1; i <= expected.Count(); ++i) {
+                const auto& a = dynamic_cast<dtm::clsDataElement&>(*expected.Item(i));
+                const auto& b = dynamic_cast<dtm::clsDataElement&>(*loaded.Item(i));
+                if (a.Name == "~/DataStatus") continue;
+                if (!platform::com::Identical(a.TransientValue, b.TransientValue) ||
+                    a.nTransientUnit != b.nTransientUnit || a.StatusFlags() != b.StatusFlags() ||
+                    a.Validity() != b.Validity() || a.ParamOptional() != b.ParamOptional())
+                    differing.push_back(a.Name);
+            }
+            EXPECT_EQ(differing, std::vector<std::string>{});
+            EXPECT_EQ(platform::com::CStr(ElementOf(*other, "~/Address").TransientValue),
+                      platform::com::CStr(ElementOf(*other, "~/Address").InitialValue));
+        }
+    }
+}
+
 // Null, Missing or an object is no value of a data set: the entry is damaged,
 // the element starts from its initial value and its documents come out whole.
 TEST_F(DtmPersistence, AnEntryHoldingNoDataValueIsDamaged) {

@@ -340,18 +340,23 @@ size_t Occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The `DeviceType.*` lines of a data set, without its elements' entries.
+std::string DeviceTypeLines(const std::string& dataSet) {
+    std::string lines;
+    for (size_t at = 0; at < dataSet.size();) {
+        const size_t end = dataSet.find('\n', at) + 1;
+        if (dataSet.compare(at, 11, "DeviceType.") == 0) lines += dataSet.substr(at, end - at);
+        at = end;
+    }
+    return lines;
+}
+
 TEST_F(CliDataSetFiles, LoadOfAFileCutShortSaysWhichElementsHoldTheirDefaults) {
     const std::string good = GoodDataSet("good.dtm");
     // Every element stores its flags: their count is the number of elements.
     const size_t elements = Occurrences(good, ".Flags\t");
     ASSERT_GT(elements, 3u);
-    std::string deviceTypeOnly;
-    for (size_t at = 0; at < good.size();) {
-        const size_t end = good.find('\n', at) + 1;
-        if (good.compare(at, 11, "DeviceType.") == 0) deviceTypeOnly += good.substr(at, end - at);
-        at = end;
-    }
-    Write("device-type-only.dtm", deviceTypeOnly);
+    Write("device-type-only.dtm", DeviceTypeLines(good));
     // Cut right after the entries of the first element: all others have none.
     const size_t firstFlags = good.find(".Flags\t");
     Write("cut.dtm", good.substr(0, good.find('\n', firstFlags) + 1));
@@ -367,11 +372,34 @@ TEST_F(CliDataSetFiles, LoadOfAFileCutShortSaysWhichElementsHoldTheirDefaults) {
                            "\"~/NewAddress\", …\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("loaded " + File("cut.dtm") + " into a new instance\n  " + std::to_string(elements - 1) +
+    // The instance released was not saved whole: it counts as modified.
+    EXPECT_NE(run.out.find("loaded " + File("cut.dtm") + " into a new instance\n"
+                           "  the unsaved changes of the released instance were dropped\n  " +
+                           std::to_string(elements - 1) +
                            " elements had no entry in the file and hold their defaults: \"~/Address\", "
                            "\"~/NewAddress\", \"InvokeId_ctl_TR_Monitor\", …\n"),
               std::string::npos)
         << run.out;
+}
+
+// The elements a data set has no entry for hold their defaults, as the load
+// says: the rows show them, the instance counts as modified, and a save
+// writes the whole data set, as a new instance stores it.
+TEST_F(CliDataSetFiles, ElementsWithoutAnEntryHoldTheirDefaultsAndASaveWritesThemAll) {
+    const std::string good = GoodDataSet("good.dtm");
+    Write("device-type-only.dtm", DeviceTypeLines(good));
+    const CliRun run = Pages("load " + File("device-type-only.dtm") +
+                             "\nstate\nexpect state modified = true\nopen 9\nexpect @~/Address display = \"126\"\n"
+                             "close\nsave " + File("saved.dtm") + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("data set 0 \"Saved\", modified,"), std::string::npos) << run.out;
+    EXPECT_EQ(Occurrences(run.out, "expect ok\n"), 2u) << run.out;
+    // All but the data-set state, which every save and load sets.
+    const auto withoutState = [](std::string text) {
+        const size_t from = text.find("\n~/DataStatus\t") + 1;
+        return text.erase(from, text.find('\n', from) + 1 - from);
+    };
+    EXPECT_EQ(withoutState(Read("saved.dtm")), withoutState(good));
 }
 
 TEST_F(CliDataSetFiles, ARelativeNameIsAFileOfTheWorkingDirectoryThatOutlivesTheRun) {
@@ -459,33 +487,32 @@ std::string WithEntry(std::string text, const std::string& name, const std::stri
     return text;
 }
 
-// Values out of their element's range or length load as their elements'
-// defaults, and the load names each; the bus address page has no such value
-// to take over, and a save stores the defaults.
-TEST_F(CliDataSetFiles, LoadOfValuesOutOfRangeOrLengthSaysWhichAndTheyHoldTheirDefaults) {
+// Values out of their element's range, type or length load as they were
+// stored, as a device may hold them: no entry is called damaged, the rows
+// show them with their error icons, the bus address page does not take such
+// an address over, and a save stores them again.
+TEST_F(CliDataSetFiles, ValuesOutOfRangeOrLengthLoadAsStoredAndAreNotTakenOver) {
     std::string text = GoodDataSet("good.dtm");
     text = WithEntry(text, "~/Address", "2\t-5");
     text = WithEntry(text, "~/NewAddress", "2\t999");
-    text = WithEntry(text, "PHYS/TAG_DESC", "8\t" + std::string(200000, 'A'));
+    text = WithEntry(text, "PHYS/TAG_DESC", "8\t" + std::string(40, 'A'));
     Write("out-of-range.dtm", text);
 
     const CliRun run = Pages("load " + File("out-of-range.dtm") +
-                             "\nopen 9\nclick cmdChange\nexpect @~/Address display = \"126\"\n"
-                             "expect @~/NewAddress display = \"126\"\nclose\nopen RG38N226_4_07.ctlIdent\n"
-                             "expect ctlParameter.0 display = \"" + std::string(32, ' ') + "\"\nsave " +
-                             File("saved.dtm") + "\n");
+                             "\nopen 9\nexpect @~/Address icon = RangeErr\nexpect @~/NewAddress icon = RangeErr\n"
+                             "click cmdChange\nexpect @~/Address display = \"-5\"\nexpect @~/NewAddress display = \"999\"\n"
+                             "close\nopen RG38N226_4_07.ctlIdent\nexpect ctlParameter.0 display = \"" +
+                             std::string(40, 'A') + "\"\nexpect ctlParameter.0 icon = RangeErr\nsave " + File("saved.dtm") +
+                             "\n");
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("  damaged entry \"~/Address (a value its element does not take)\"\n"
-                           "  damaged entry \"~/NewAddress (a value its element does not take)\"\n"
-                           "  damaged entry \"PHYS/TAG_DESC (a value its element does not take)\"\n"),
-              std::string::npos)
-        << run.out.substr(0, 2000);
-    EXPECT_EQ(Occurrences(run.out, "damaged entry"), 3u) << run.out.substr(0, 2000);
-    EXPECT_EQ(run.out.find("AAAAAAAA"), std::string::npos);
+    EXPECT_EQ(Occurrences(run.out, "damaged entry"), 0u) << run.out;
+    EXPECT_EQ(Occurrences(run.out, "expect ok\n"), 6u) << run.out;
+    EXPECT_NE(run.out.find("The new bus address 999 lies outside the bus addresses 0 to 126"), std::string::npos)
+        << run.out;
     const std::string saved = Read("saved.dtm");
-    EXPECT_NE(saved.find("\n~/Address\t2\t126\n"), std::string::npos);
-    EXPECT_NE(saved.find("\n~/NewAddress\t2\t126\n"), std::string::npos);
-    EXPECT_NE(saved.find("\nPHYS/TAG_DESC\t8\t" + std::string(32, ' ') + "\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n~/Address\t2\t-5\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n~/NewAddress\t2\t999\n"), std::string::npos);
+    EXPECT_NE(saved.find("\nPHYS/TAG_DESC\t8\t" + std::string(40, 'A') + "\n"), std::string::npos);
 }
 
 }  // namespace
