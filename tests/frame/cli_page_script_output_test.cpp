@@ -1,8 +1,9 @@
 // The command-line frame's output for a page script, through the binary
 // itself: JSON that a JSON reader takes whatever bytes a text holds, the
 // service code's write masked in the device log, a script that starts with a
-// UTF-8 byte order mark, the reason a connect was given up. Each script lies
-// in a folder of the test's own.
+// UTF-8 byte order mark, the reason a connect was given up, limits at the
+// ends of the Single's range read back. Each script lies in a folder of the
+// test's own.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -241,6 +242,21 @@ TEST_F(CliPageScript, ConnectRepeatsBusyIdentityReadsAndSaysTheErrorItGaveUpOn) 
         const bool online = c.line == "connected\n";
         EXPECT_NE(run.out.find(online ? ", online\n" : ", offline\n"), std::string::npos) << run.out;
     }
+}
+
+// Alarm limits at the ends of the Single's range, as the device holds them
+// after 3.402823E+38 was typed and sent (the nearest Single, 3.40282306E+38):
+// read back by the alarm window's cycle, they are values of their type.
+TEST_F(CliPageScript, LimitsAtTheEndsOfTheSinglesRangeReadBackAsValuesOfTheirType) {
+    const CliRun run = Run("device set FUNC/1/AI/HI_HI_LIM 3.402823E+38\n"
+                           "device set FUNC/1/AI/LO_LO_LIM -3.402823E+38\n"
+                           "connect\nopen 4\n"
+                           "check ctlStatus.ctlCycle.chkCycle on\ntick 4000\ncheck ctlStatus.ctlCycle.chkCycle off\n"
+                           "rows ctlAlarmAI\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    for (const char* row : {"@FUNC/1/AI/HI_HI_LIM \"Upper alarm limit\" = \"3.40E+38\" \"kg/s\" icon=OnlineValue",
+                            "@FUNC/1/AI/LO_LO_LIM \"Lower alarm limit\" = \"-3.40E+38\" \"kg/s\" icon=OnlineValue"})
+        EXPECT_NE(run.out.find(row), std::string::npos) << row << "\n" << run.out;
 }
 
 TEST_F(CliPageScript, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
