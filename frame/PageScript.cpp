@@ -248,13 +248,31 @@ bool PageScriptInterpreter::OnOff(const ScriptToken& word) {
 
 namespace {
 
-// Why the DTM's connect did not bring it online.
-std::string ConnectRefusal(platform::rt::DtmCommService::ConnectFailure failure) {
+// The read of the identity that ended a connect: "the read of its manufacturer id (slot 0 index 26)".
+std::string IdentityReadText(const platform::rt::DtmCommService::IdentityRead& read) {
+    using Service = platform::rt::DtmCommService;
+    const char* part = read.index == Service::kManufacturerIdIndex ? "manufacturer id " : "device id ";
+    return std::string("the read of its ") + part + "(slot " + std::to_string(read.slot) + " index " +
+           std::to_string(read.index) + ")";
+}
+
+// Why the DTM's connect did not bring it online; an error answer is named
+// with its text from the instance's list of command errors.
+std::string ConnectRefusal(const platform::rt::DtmCommService& service, const platform::rt::Parameters& params) {
     using Failure = platform::rt::DtmCommService::ConnectFailure;
-    switch (failure) {
+    const auto read = service.LastIdentityRead();
+    switch (service.LastConnectFailure()) {
         case Failure::NotSent: return "the DTM could not send the connect";
         case Failure::Refused: return "the connect was answered with an error";
         case Failure::NoAnswer: return "no answer from the device: its identity could not be read";
+        case Failure::IdentityRefused: {
+            std::string text = "the device answered " + IdentityReadText(read) + " with error 0x" + Hex(read.errorCode);
+            const auto tag = std::dynamic_pointer_cast<clsDataElement>(params.Find("~/Tag"));
+            const std::string name = tag ? tag->GetStrCommandErrorFromIndex(read.errorCode) : std::string();
+            return name.empty() ? text : text + " (" + name + ")";
+        }
+        case Failure::IdentityUnreadable:
+            return "the device's answer to " + IdentityReadText(read) + " holds no identity";
         case Failure::WrongType: return "the device's type does not match the instance, and the connect was cancelled";
         case Failure::Dropped: return "the connection was dropped before it was online";
         case Failure::None: break;
@@ -282,7 +300,8 @@ void PageScriptInterpreter::Connect(const Args& args) {
         while (waiting() && loop.PendingCount() > 0) loop.Advance(1);
     }
     Line(service.IsOnline() ? "connected"
-                            : "connect: refused (" + ConnectRefusal(service.LastConnectFailure()) + "; the DTM is offline)");
+                            : "connect: refused (" + ConnectRefusal(service, platform::com::Deref(frame_->Ctx().Parameters())) +
+                                  "; the DTM is offline)");
 }
 
 void PageScriptInterpreter::Disconnect(const Args& args) {

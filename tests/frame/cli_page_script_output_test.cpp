@@ -1,7 +1,9 @@
 // The command-line frame's output for a page script, through the binary
 // itself: JSON that a JSON reader takes whatever bytes a text holds, the
 // service code's write masked in the device log, a script that starts with a
-// UTF-8 byte order mark. Each script lies in a folder of the test's own.
+// UTF-8 byte order mark, the reason a connect was given up, limits at the
+// ends of the Single's range read back. Each script lies in a folder of the
+// test's own.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -209,6 +211,52 @@ TEST_F(CliPageScript, DeviceLogMasksTheServiceCodeWritten) {
     // "SERVICE42" in hex, in any part of the output.
     EXPECT_EQ(run.out.find("53 45 52 56 49 43 45 34 32"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("SERVICE42"), std::string::npos) << run.out;
+}
+
+// The connect's reads of the device's identity: busy answers are repeated as
+// every transaction's are, six times in a row at most; a connect given up
+// says which read the device answered with which error.
+TEST_F(CliPageScript, ConnectRepeatsBusyIdentityReadsAndSaysTheErrorItGaveUpOn) {
+    const auto errors = [](const char* index, const char* code, int times) {
+        std::string lines;
+        for (int i = 0; i < times; ++i) lines += std::string("device error 0 ") + index + " r " + code + "\n";
+        return lines;
+    };
+    struct Case {
+        std::string script;
+        std::string line;
+    };
+    const Case cases[] = {
+        {errors("26", "0xC2", 6) + errors("27", "0xC2", 6), "connected\n"},
+        {errors("26", "0xC2", 7),
+         "connect: refused (the device answered the read of its manufacturer id (slot 0 index 26) with error 0xC2 "
+         "(Resource busy); the DTM is offline)\n"},
+        {errors("27", "0xB0", 1),
+         "connect: refused (the device answered the read of its device id (slot 0 index 27) with error 0xB0 "
+         "(Invalid index); the DTM is offline)\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Run(c.script + "connect\nstate\n");
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+        const bool online = c.line == "connected\n";
+        EXPECT_NE(run.out.find(online ? ", online\n" : ", offline\n"), std::string::npos) << run.out;
+    }
+}
+
+// Alarm limits at the ends of the Single's range, as the device holds them
+// after 3.402823E+38 was typed and sent (the nearest Single, 3.40282306E+38):
+// read back by the alarm window's cycle, they are values of their type.
+TEST_F(CliPageScript, LimitsAtTheEndsOfTheSinglesRangeReadBackAsValuesOfTheirType) {
+    const CliRun run = Run("device set FUNC/1/AI/HI_HI_LIM 3.402823E+38\n"
+                           "device set FUNC/1/AI/LO_LO_LIM -3.402823E+38\n"
+                           "connect\nopen 4\n"
+                           "check ctlStatus.ctlCycle.chkCycle on\ntick 4000\ncheck ctlStatus.ctlCycle.chkCycle off\n"
+                           "rows ctlAlarmAI\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    for (const char* row : {"@FUNC/1/AI/HI_HI_LIM \"Upper alarm limit\" = \"3.40E+38\" \"kg/s\" icon=OnlineValue",
+                            "@FUNC/1/AI/LO_LO_LIM \"Lower alarm limit\" = \"-3.40E+38\" \"kg/s\" icon=OnlineValue"})
+        EXPECT_NE(run.out.find(row), std::string::npos) << row << "\n" << run.out;
 }
 
 TEST_F(CliPageScript, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
