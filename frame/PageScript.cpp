@@ -584,7 +584,7 @@ void PageScriptInterpreter::Channel(const Args& args) {
 
 void PageScriptInterpreter::File(const Args& args) {
     Need(args, 1, 1, "file NAME");
-    const std::string& name = args[0].text;
+    const std::string& name = FileName(args[0]);
     const std::string path = PathInFolder(app::Path(), name);
     if (path.empty()) throw UsageError{"file NAME names a file in the component folder, not " + Quote(name)};
     std::string bytes;
@@ -626,8 +626,16 @@ void PageScriptInterpreter::State(const Args& args) {
          (state["online"] == "true" ? ", online" : ", offline"));
 }
 
+const std::string& PageScriptInterpreter::FileName(const ScriptToken& word) {
+    // The system reads a name up to its first NUL byte: it would take
+    // another file than the one named.
+    if (word.text.find('\0') != std::string::npos)
+        throw UsageError{"a file name cannot hold a NUL byte: " + Quote(word.text)};
+    return word.text;
+}
+
 std::string PageScriptInterpreter::DataSetFile(const ScriptToken& word) {
-    if (word.text.empty()) throw UsageError{"a file name expected"};
+    if (FileName(word).empty()) throw UsageError{"a file name expected"};
     // The frame never changes its working directory: the system resolves a
     // relative name against the one it was started in.
     return word.text;
@@ -738,12 +746,11 @@ int RunPageScript(std::istream& in, std::ostream& out, const PageScriptOptions& 
     PageScriptInterpreter interpreter(out, options, err);
     badOption = interpreter.BadOption();
     if (!badOption.empty()) return kScriptBadOption;
-    // A UTF-8 byte order mark before the first line is no part of it.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     std::string line;
     // Output nobody can read is no reason to go on.
     for (bool first = true; out && std::getline(in, line); first = false) {
-        if (first && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+        // A UTF-8 byte order mark before the first line is no part of it.
+        if (first) line = platform::com::WithoutByteOrderMark(line);
         interpreter.RunLine(line);
     }
     interpreter.End();

@@ -130,6 +130,9 @@ private:
     void Load(const Args& args);
     // A relative FILE lies in the working directory, as with any command-line tool.
     static std::string DataSetFile(const ScriptToken& word);
+    // The word as the name of a file; a name that holds a NUL byte, which no
+    // file name can, is a wrong use.
+    static const std::string& FileName(const ScriptToken& word);
     // Controls and rows (PageScriptControls.cpp)
     void Show(const Args& args);
     void Rows(const Args& args);
