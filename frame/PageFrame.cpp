@@ -77,11 +77,12 @@ std::string PageFrame::ProgIdFor(int32_t functionId) {
     return com::Deref(com::Deref(ctx).Functions()).GetActiveXProgId(ctx, FunctionCall(functionId));
 }
 
-std::shared_ptr<PageSession> PageFrame::Open(int32_t functionId, const std::string& controlPath) {
+std::shared_ptr<PageSession> PageFrame::Open(int32_t functionId, const std::string& controlPath,
+                                             const BeforeShow& beforeShow) {
     lastProgId_ = ProgIdFor(functionId);
     if (lastProgId_.empty()) return nullptr;
     Ctx().Functions()->ControlPfad(controlPath);
-    return OpenProgId(lastProgId_, FunctionCall(functionId)->Render(session_.Context()));
+    return OpenProgId(lastProgId_, FunctionCall(functionId)->Render(session_.Context()), beforeShow);
 }
 
 bool PageFrame::Invoke(int32_t functionId) {
@@ -89,8 +90,9 @@ bool PageFrame::Invoke(int32_t functionId) {
                                                       FunctionCall(functionId)->Render(session_.Context()));
 }
 
-std::shared_ptr<PageSession> PageFrame::OpenProgId(const std::string& progId, const std::string& functionCall) {
-    auto page = OpenPage(registry_, progId, functionCall, session_.Dtm());
+std::shared_ptr<PageSession> PageFrame::OpenProgId(const std::string& progId, const std::string& functionCall,
+                                                   const BeforeShow& beforeShow) {
+    auto page = OpenPage(registry_, progId, functionCall, session_.Dtm(), beforeShow);
     if (page) {
         std::erase_if(open_, [](const auto& p) { return p->Dropped(); });  // closed on their own request
         open_.push_back(page);
