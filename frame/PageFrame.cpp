@@ -169,12 +169,20 @@ LoadReport PageFrame::LoadInstance(const std::string& path, std::string& refusal
     report = session_.StartStored(registry_, path);
     const auto stored = report.loaded ? session_.Dtm() : nullptr;
     session_.SetDtm(current);
+    auto& loop = platform::app::EventLoop::Instance();
     if (!stored) refusal = "the DTM did not start from " + path;
     else if (!CloseAll()) refusal = "a page did not close";
     else if (!Disconnect()) refusal = "the DTM did not release the communication";
-    else if (!session_.Release()) refusal = "the DTM did not agree to its release";
+    if (refusal.empty()) {
+        // The device's answers to the commands the closed pages left on
+        // their way are judged while the instance lives: what became of them
+        // is said, and a command taken counts among its changes.
+        loop.RunUntilOnlyTicks();
+        report.changesDropped = com::Deref(Ctx().Parameters()).Modified();
+        if (!session_.Release()) refusal = "the DTM did not agree to its release";
+    }
     if (!refusal.empty()) return report;
-    platform::app::EventLoop::Instance().RunUntilOnlyTicks();  // what the release posted
+    loop.RunUntilOnlyTicks();  // what the release posted
     session_.SetDtm(stored);
     if (locked) com::Deref(Ctx().Parameters()).OnLockDataSet(session_.SystemTag());
     return report;

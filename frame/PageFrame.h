@@ -62,7 +62,8 @@ public:
     // supports), a page that would not close, and a stored instance that
     // does not start (`attempted`, not `loaded`) leave the current instance
     // and its pages as they are. `refusal` says why the current instance
-    // stays ("" when it was replaced).
+    // stays ("" when it was replaced). The device's answers to the commands
+    // the closed pages left on their way are awaited before the release.
     LoadReport LoadInstance(const std::string& path, std::string& refusal);
 
     FrameSession& Session() { return session_; }

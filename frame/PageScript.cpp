@@ -675,7 +675,6 @@ void PageScriptInterpreter::Save(const Args& args) {
 void PageScriptInterpreter::Load(const Args& args) {
     Need(args, 1, 1, "load FILE");
     const std::string file = DataSetFile(args[0]);
-    const bool unsaved = frame_->Ctx().Parameters()->Modified();
     std::string refusal;
     const LoadReport report = frame_->LoadInstance(file, refusal);
     std::erase_if(pages_, [](const OpenPage& p) { return p.session->Dropped(); });
@@ -687,7 +686,7 @@ void PageScriptInterpreter::Load(const Args& args) {
     frame_->Ctx().UserInfo()->UserLevel(options_.userLevel);
     SetLanguage(options_.lcid);
     Line("loaded " + file + " into a new instance");
-    if (unsaved) Line("  the unsaved changes of the released instance were dropped");
+    if (report.changesDropped) Line("  the unsaved changes of the released instance were dropped");
     for (const auto& entry : report.damagedEntries) Line("  damaged entry " + Quote(entry));
     if (const std::string missing = ElementsWithoutEntryText(report); !missing.empty()) Line("  " + missing);
 }

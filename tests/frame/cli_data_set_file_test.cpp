@@ -333,6 +333,37 @@ TEST_F(CliDataSetFiles, ARelativeNameIsAFileOfTheWorkingDirectoryThatOutlivesThe
     EXPECT_NE(loaded.out.find("expect ok\n"), std::string::npos) << loaded.out;
 }
 
+// A load while a confirmed command of the instance it replaces is on its way
+// (the write lock, from the online window): the load says what became of it,
+// and that the released instance's changes were dropped only when it had
+// some, a command the device took among them.
+TEST_F(CliDataSetFiles, ALoadSaysWhatBecameOfACommandOnItsWay) {
+    const struct {
+        const char* name;
+        const char* before;  // script lines before the click
+        const char* after;   // and after it
+        bool changes;
+        const char* box;
+    } cases[] = {
+        {"Taken", "", "tick 1\n", true,
+         "? [48] \"The device carried out the command \\\"Lock writing\\\" after its window was closed.\" -> OK\n"},
+        {"Refused", "device error 0 34 w 0xB6\n", "tick 1\n", false,
+         "? [48] \"The device did not carry out the command \\\"Lock writing\\\". Check the connection and the "
+         "device's state and try again.\" -> OK\n"},
+        {"NotSent", "", "", false,
+         "? [48] \"The command \\\"Lock writing\\\" was not sent: its window closed before it went out.\" -> OK\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Pages(std::string("save s.dtm\nconnect\nopen 10\ncheck ctlStatus.ctlCycle.chkCycle off\nrun\n"
+                                             "tab TabStrip 3\n") +
+                                 c.before + "click ctlProtect.cmdWriteLockActivate --yes\n" + c.after + "load s.dtm\n");
+        EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.out;
+        const std::string dropped = c.changes ? "  the unsaved changes of the released instance were dropped\n" : "";
+        EXPECT_NE(run.out.find("loaded s.dtm into a new instance\n" + dropped + c.box), std::string::npos)
+            << c.name << "\n" << run.out;
+    }
+}
+
 // A refused save or load: the script line, whether the run is strict, and
 // the reason it gives on both outputs.
 struct RefusedCommand {
