@@ -36,11 +36,13 @@ inline constexpr int kRxd218 = 218;
 // element could not read, whether the DTM took the data set, and then the
 // elements the file has no entry for (in the data set's order), which hold
 // their defaults. `attempted`: an instance was to start from the file
-// (StartStored); not `loaded` then, it did not start.
+// (StartStored); not `loaded` then, it did not start. `changesDropped`: the
+// instance the loaded one replaced held unsaved changes when it was released.
 struct LoadReport {
     bool attempted = false;
     bool fileRead = false;
     bool loaded = false;
+    bool changesDropped = false;
     std::vector<std::string> damagedEntries;
     std::vector<std::string> elementsWithoutEntry;
 };

@@ -15,6 +15,7 @@
 #include "frame/FunctionList.h"
 #include "model/elements/LanguageHelpers.h"
 #include "model/elements/clsDataElement.h"
+#include "pages/framework/NavigablePage.h"
 #include "frame/PageScriptInterpreter.h"
 #include "platform/app/ErrorSink.h"
 #include "platform/app/Path.h"
@@ -398,18 +399,29 @@ void PageScriptInterpreter::Open(const Args& args) {
         InvokeFunction(functionId);
         return;
     }
-    // A page matches a pending path against its own class name or, as the top
-    // page of the frame's window, against an empty one: a path that does not
-    // start with the class name gets the empty name in front.
+    // The control path within the page: without the pending form's "." or
+    // the window's own class name in front.
     const std::string className = progId.substr(progId.rfind('.') + 1);
-    if (!path.empty() && path.front() != '.' && path.substr(0, path.find('.')) != className) path.insert(0, ".");
-    std::shared_ptr<PageSession> session;
-    if (byId) {
-        session = frame_->Open(functionId, path);
-    } else {
-        frame_->Ctx().Functions()->ControlPfad(path);
-        session = frame_->OpenProgId(what);
-    }
+    std::string within = path;
+    if (!within.empty() && within.front() == '.') within.erase(0, 1);
+    else if (const size_t dot = within.find('.'); within.substr(0, dot) == className) within.erase(0, dot).erase(0, 1);
+    if (!path.empty() && within.empty()) throw UsageError{"path=" + path + " names no control: a control path expected"};
+    // Once the page is initialised, a path that names one of its controls or
+    // tabs waits for it in the form it matches: after its class name for a
+    // window that matches its own name, after "." (the frame's empty name for
+    // its top page) for the others. A path that names nothing is not handed on.
+    bool named = false, pending = false;
+    const BeforeShow showPath = [&](PageSession& page) {
+        if (within.empty()) return;
+        named = NamesControl(page, within);
+        const auto* navigable = dynamic_cast<const NavigablePage*>(page.Page().get());
+        if (!named || !navigable || navigable->Form() == NavForm::NoContext) return;
+        const std::string head = navigable->Form() == NavForm::OwnName ? page.Page()->TypeName() : "";
+        frame_->Ctx().Functions()->ControlPfad(head + "." + within);
+        pending = true;
+    };
+    const std::shared_ptr<PageSession> session =
+        byId ? frame_->Open(functionId, "", showPath) : frame_->OpenProgId(what, "", showPath);
     if (!session) {
         const std::string why = !frame_->Registry().IsRegistered(progId) ? "page not built: no class " + progId
                                                                          : "the page " + progId + " did not start";
@@ -417,36 +429,46 @@ void PageScriptInterpreter::Open(const Args& args) {
         return;
     }
     invokeIds_.push_back(session->InvokeId());
+    const std::string type = session->Page()->TypeName();
+    std::string why;
+    if (!within.empty()) {
+        // A path the page did not take must not wait for the next page.
+        const bool taken = pending && frame_->Ctx().Functions()->ControlPfad().empty();
+        frame_->Ctx().Functions()->ControlPfad("");
+        if (!named) why = "no control " + Quote(path) + " on " + type;
+        else if (!taken) why = type + " takes no control path";
+        else why = ShowPathTab(*session, within);
+    }
+    // A path that names nothing the page shows opens nothing.
+    if (!why.empty() && frame_->Close(*session)) throw UsageError{why + "; nothing is opened"};
     // The first name free among the open pages: the type, else "type#2", "type#3", …
     std::erase_if(pages_, [](const OpenPage& p) { return p.session->Dropped(); });
-    const std::string type = session->Page()->TypeName();
     std::string name = type;
     for (int copy = 2; std::any_of(pages_.begin(), pages_.end(), [&](const OpenPage& p) { return p.name == name; });
          ++copy)
         name = type + "#" + std::to_string(copy);
     pages_.push_back({name, progId, session});
     current_ = name;
+    if (!why.empty()) throw UsageError{why + "; the page opened and did not agree to close"};
     Line("opened " + name + " (" + progId + ")");
-    if (path.empty()) return;
-    // A path the page did not take must not wait for the next page.
-    const bool taken = frame_->Ctx().Functions()->ControlPfad().empty();
-    frame_->Ctx().Functions()->ControlPfad("");
-    const std::string within = path.substr(std::min(path.find('.') + 1, path.size()));
-    if (!taken || !NamesControl(*session, within))
-        throw UsageError{"no control " + Quote(args[1].text.substr(5)) + " on " + name + "; the page shows its start"};
+}
+
+std::pair<std::shared_ptr<platform::ui::TabStrip>, int32_t> PageScriptInterpreter::PathTab(const PageSession& page,
+                                                                                           const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return {};
+    auto strip = std::dynamic_pointer_cast<platform::ui::TabStrip>(page.Ctl(path.substr(0, dot)));
+    const std::string tab = path.substr(dot + 1);
+    int32_t index = 0;
+    const auto [end, ec] = std::from_chars(tab.data(), tab.data() + tab.size(), index);
+    if (!strip || ec != std::errc() || end != tab.data() + tab.size()) return {};
+    return {std::move(strip), index};
 }
 
 bool PageScriptInterpreter::NamesControl(const PageSession& page, const std::string& path) {
     if (page.Ctl(path)) return true;
-    // A tab of a strip: "TabStrip.3".
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return false;
-    const auto strip = std::dynamic_pointer_cast<platform::ui::TabStrip>(page.Ctl(path.substr(0, dot)));
-    const std::string tab = path.substr(dot + 1);
-    int32_t index = 0;
-    const auto [end, ec] = std::from_chars(tab.data(), tab.data() + tab.size(), index);
-    const bool number = ec == std::errc() && end == tab.data() + tab.size();
-    return strip && number && index >= 1 && index <= strip->Tabs().Count();
+    const auto [strip, index] = PathTab(page, path);
+    return strip && index >= 1 && index <= strip->Tabs().Count();
 }
 
 std::string PageScriptInterpreter::FunctionRefusal(int32_t functionId) {
@@ -604,7 +626,7 @@ void PageScriptInterpreter::Channel(const Args& args) {
 
 void PageScriptInterpreter::File(const Args& args) {
     Need(args, 1, 1, "file NAME");
-    const std::string& name = args[0].text;
+    const std::string& name = FileName(args[0]);
     const std::string path = PathInFolder(app::Path(), name);
     if (path.empty()) throw UsageError{"file NAME names a file in the component folder, not " + Quote(name)};
     std::string bytes;
@@ -646,8 +668,16 @@ void PageScriptInterpreter::State(const Args& args) {
          (state["online"] == "true" ? ", online" : ", offline"));
 }
 
+const std::string& PageScriptInterpreter::FileName(const ScriptToken& word) {
+    // The system reads a name up to its first NUL byte: it would take
+    // another file than the one named.
+    if (word.text.find('\0') != std::string::npos)
+        throw UsageError{"a file name cannot hold a NUL byte: " + Quote(word.text)};
+    return word.text;
+}
+
 std::string PageScriptInterpreter::DataSetFile(const ScriptToken& word) {
-    if (word.text.empty()) throw UsageError{"a file name expected"};
+    if (FileName(word).empty()) throw UsageError{"a file name expected"};
     // The frame never changes its working directory: the system resolves a
     // relative name against the one it was started in.
     return word.text;
@@ -664,7 +694,6 @@ void PageScriptInterpreter::Save(const Args& args) {
 void PageScriptInterpreter::Load(const Args& args) {
     Need(args, 1, 1, "load FILE");
     const std::string file = DataSetFile(args[0]);
-    const bool unsaved = frame_->Ctx().Parameters()->Modified();
     std::string refusal;
     const LoadReport report = frame_->LoadInstance(file, refusal);
     std::erase_if(pages_, [](const OpenPage& p) { return p.session->Dropped(); });
@@ -676,7 +705,7 @@ void PageScriptInterpreter::Load(const Args& args) {
     frame_->Ctx().UserInfo()->UserLevel(options_.userLevel);
     SetLanguage(options_.lcid);
     Line("loaded " + file + " into a new instance");
-    if (unsaved) Line("  the unsaved changes of the released instance were dropped");
+    if (report.changesDropped) Line("  the unsaved changes of the released instance were dropped");
     for (const auto& entry : report.damagedEntries) Line("  damaged entry " + Quote(entry));
     if (const std::string missing = ElementsWithoutEntryText(report); !missing.empty()) Line("  " + missing);
 }
@@ -757,12 +786,11 @@ int RunPageScript(std::istream& in, std::ostream& out, const PageScriptOptions& 
     PageScriptInterpreter interpreter(out, options, err);
     badOption = interpreter.BadOption();
     if (!badOption.empty()) return kScriptBadOption;
-    // A UTF-8 byte order mark before the first line is no part of it.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     std::string line;
     // Output nobody can read is no reason to go on.
     for (bool first = true; out && std::getline(in, line); first = false) {
-        if (first && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+        // A UTF-8 byte order mark before the first line is no part of it.
+        if (first) line = platform::com::WithoutByteOrderMark(line);
         interpreter.RunLine(line);
     }
     interpreter.End();

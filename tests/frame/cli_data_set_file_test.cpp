@@ -402,6 +402,54 @@ TEST_F(CliDataSetFiles, ElementsWithoutAnEntryHoldTheirDefaultsAndASaveWritesThe
     EXPECT_EQ(withoutState(Read("saved.dtm")), withoutState(good));
 }
 
+// A data set as an editor may save it: with a byte order mark before it,
+// CR LF line ends, or no line feed after its last entry. Each loads whole:
+// every entry read, the last one too, and the change it holds.
+TEST_F(CliDataSetFiles, ADataSetAnEditorSavedLoadsWhole) {
+    ASSERT_EQ(Pages(kTypeAChange + "save " + File("good.dtm") + "\n").exitCode, 0);
+    const std::string good = Read("good.dtm");
+    ASSERT_EQ(good.back(), '\n');
+    const std::string unended = good.substr(0, good.size() - 1);
+    std::string crlf;
+    for (char c : unended) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::pair<const char*, std::string> edited[] = {
+        {"mark.dtm", mark + good}, {"unended.dtm", unended}, {"mark-crlf-unended.dtm", mark + crlf}};
+    for (const auto& [name, text] : edited) {
+        Write(name, text);
+        const CliRun run = Pages("load " + std::string(name) +
+                                 "\nopen RG38N226_4_07.ctlIdent\nexpect ctlParameter.0 display = \"FT-777\"\n");
+        EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.out;
+        EXPECT_NE(run.out.find("loaded " + std::string(name) + " into a new instance\n"), std::string::npos)
+            << name << "\n" << run.out;
+        EXPECT_EQ(run.out.find("damaged entry"), std::string::npos) << name << "\n" << run.out;
+        EXPECT_EQ(run.out.find("had no entry"), std::string::npos) << name << "\n" << run.out;
+        EXPECT_NE(run.out.find("expect ok\n"), std::string::npos) << name << "\n" << run.out;
+    }
+}
+
+// A file name with a NUL byte in it names no file the system can open: the
+// system would take the name up to the byte. Every command that takes a file
+// name refuses it as a wrong use, and no file is written or read.
+TEST_F(CliDataSetFiles, AFileNameWithANulByteIsAWrongUseOfEveryCommand) {
+    GoodDataSet("keep");
+    const auto before = Listing();
+    const std::pair<const char*, const char*> lines[] = {
+        {"save \"zz\\x00b.ds\"", "a file name cannot hold a NUL byte: \"zz\\x00b.ds\""},
+        {"save \"keep\\0.ds\"", "a file name cannot hold a NUL byte: \"keep\\x00.ds\""},
+        {"load \"keep\\x00.ds\"", "a file name cannot hold a NUL byte: \"keep\\x00.ds\""},
+        {"file \"Analysis.txt\\x00x\"", "a file name cannot hold a NUL byte: \"Analysis.txt\\x00x\""},
+    };
+    for (const auto& [line, error] : lines) {
+        const CliRun run = Pages(kTypeAChange + line + "\nstate\n");
+        EXPECT_EQ(run.exitCode, 3) << line << "\n" << run.out;
+        EXPECT_NE(run.out.find(std::string("\nerror: ") + error + "\ndata set 2 \"Changed\", modified"),
+                  std::string::npos)
+            << line << "\n" << run.out;
+        EXPECT_EQ(Listing(), before) << line;
+    }
+}
+
 TEST_F(CliDataSetFiles, ARelativeNameIsAFileOfTheWorkingDirectoryThatOutlivesTheRun) {
     const CliRun saved = Pages(kTypeAChange + "save my.ds\nstate\n");
     EXPECT_EQ(saved.exitCode, 0) << saved.out;
@@ -412,6 +460,37 @@ TEST_F(CliDataSetFiles, ARelativeNameIsAFileOfTheWorkingDirectoryThatOutlivesThe
     EXPECT_EQ(loaded.exitCode, 0) << loaded.out;
     EXPECT_NE(loaded.out.find("loaded my.ds into a new instance\n"), std::string::npos) << loaded.out;
     EXPECT_NE(loaded.out.find("expect ok\n"), std::string::npos) << loaded.out;
+}
+
+// A load while a confirmed command of the instance it replaces is on its way
+// (the write lock, from the online window): the load says what became of it,
+// and that the released instance's changes were dropped only when it had
+// some, a command the device took among them.
+TEST_F(CliDataSetFiles, ALoadSaysWhatBecameOfACommandOnItsWay) {
+    const struct {
+        const char* name;
+        const char* before;  // script lines before the click
+        const char* after;   // and after it
+        bool changes;
+        const char* box;
+    } cases[] = {
+        {"Taken", "", "tick 1\n", true,
+         "? [48] \"The device carried out the command \\\"Lock writing\\\" after its window was closed.\" -> OK\n"},
+        {"Refused", "device error 0 34 w 0xB6\n", "tick 1\n", false,
+         "? [48] \"The device did not carry out the command \\\"Lock writing\\\". Check the connection and the "
+         "device's state and try again.\" -> OK\n"},
+        {"NotSent", "", "", false,
+         "? [48] \"The command \\\"Lock writing\\\" was not sent: its window closed before it went out.\" -> OK\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Pages(std::string("save s.dtm\nconnect\nopen 10\ncheck ctlStatus.ctlCycle.chkCycle off\nrun\n"
+                                             "tab TabStrip 3\n") +
+                                 c.before + "click ctlProtect.cmdWriteLockActivate --yes\n" + c.after + "load s.dtm\n");
+        EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.out;
+        const std::string dropped = c.changes ? "  the unsaved changes of the released instance were dropped\n" : "";
+        EXPECT_NE(run.out.find("loaded s.dtm into a new instance\n" + dropped + c.box), std::string::npos)
+            << c.name << "\n" << run.out;
+    }
 }
 
 // A refused save or load: the script line, whether the run is strict, and

@@ -265,4 +265,42 @@ TEST_F(CliPageScript, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
     EXPECT_NE(run.out.find("\n> pages\nno page open\n"), std::string::npos) << run.out;
 }
 
+// `open … path=`, the same for every function: a path that names no control
+// or tab of the page is a wrong use and opens nothing (whatever the window's
+// navigation would make of it); one that names a control or tab shows it,
+// given after the window's class name, the pending form's "." or neither.
+TEST_F(CliPageScript, OpenWithAPathShowsItsControlOrTabOrOpensNothing) {
+    struct Case {
+        const char* script;
+        const char* options;
+        int exitCode;
+        const char* expected;  // in the output
+    };
+    const char* const kNothingOpened = "; nothing is opened\nno page open\n";
+    const Case cases[] = {
+        {"open 1 path=ctlOffline.TabStrip.9\npages", "", 3, "\nerror: no control \"ctlOffline.TabStrip.9\" on ctlOffline"},
+        {"open 1 path=ctlOffline.TabStrip.9\npages", "--strict", 3, "\nerror: no control \"ctlOffline.TabStrip.9\" on ctlOffline"},
+        {"open 8 path=ctlProfilViewDyn.TabStrip.17\npages", "", 3,
+         "\nerror: no control \"ctlProfilViewDyn.TabStrip.17\" on ctlProfilViewDyn"},
+        {"open 10 path=TabStrip.4\npages", "--online", 3, "\nerror: no control \"TabStrip.4\" on ctlOnline"},
+        {"open 98 path=cmdOk\npages", "", 3, "\nerror: ctlMethodAnalysis takes no control path"},
+        {"open 8 path=ctlProfilViewDyn.TabStrip.7\nexpect TabStrip selected = 7", "", 0, "\nexpect ok\n"},
+        {"open 8 path=.TabStrip.7\nexpect TabStrip selected = 7", "", 0, "\nexpect ok\n"},
+        {"open 1 path=TabStrip.3\nexpect TabStrip selected = 3", "", 0, "\nexpect ok\n"},
+        {"open 1 path=ctlInput\nexpect TabStrip selected = 2", "", 0, "\nexpect ok\n"},
+        {"open 1 path=ctlInput.TabStrip.3\nexpect ctlInput.TabStrip selected = 3", "", 0, "\nexpect ok\n"},
+        {"open 1 path=ctlIdent.ctlParameter.2\nexpect ctlIdent.ctlParameter.2 focus = true", "", 0, "\nexpect ok\n"},
+        {"open 4 path=ctlAlarm.TabStrip.3\nexpect TabStrip selected = 3", "--online", 0, "\nexpect ok\n"},
+        {"open 5 path=TabStrip.4\nexpect TabStrip selected = 4", "--online", 0, "\nexpect ok\n"},
+        {"open 10 path=ctlOnline.TabStrip.3\nexpect TabStrip selected = 3", "--online", 0, "\nexpect ok\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Run(std::string(c.script) + "\n", c.options);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.script << "\n" << run.out;
+        const std::string expected = c.expected + std::string(c.exitCode == 3 ? kNothingOpened : "");
+        EXPECT_NE(run.out.find(expected), std::string::npos) << c.script << "\n" << run.out;
+        EXPECT_EQ(run.out.find("\nopened ") == std::string::npos, c.exitCode == 3) << c.script << "\n" << run.out;
+    }
+}
+
 }  // namespace
