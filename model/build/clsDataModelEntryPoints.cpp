@@ -153,6 +153,7 @@ void clsDataModel::DataChanged(const El& pda, const Ctx& DTMContext) {
 }
 
 void clsDataModel::NoticeBatchEnded(Ctx DTMContext) {
+    m_ReportedInTransfer.clear();  // the transfer has ended
     if (!std::exchange(m_StateEvaluationPending, false)) return;
     EvaluateDataSetState(DTMContext);
 }
