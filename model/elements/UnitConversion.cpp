@@ -71,7 +71,7 @@ bool TakenAsItIs(const clsDataModel& model, const clsDataElement& target, size_t
 // One value copy and its unit code.
 struct Pair {
     Variant value;
-    int16_t unit;
+    int32_t unit;
 };
 
 // The pair after the unit element's value was taken over: the value
@@ -80,14 +80,14 @@ struct Pair {
 // or taken as they are) keep their number, in the element's type where it
 // fits. A converted value that the element cannot hold raises 6.
 Pair Converted(const clsDataModel& model, const clsDataElement& target, size_t index, const Pair& pair,
-               const Variant& newUnitValue, int16_t unitElementUnit) {
+               const Variant& newUnitValue, int32_t unitElementUnit) {
     const int32_t newUnit = com::CLng(newUnitValue);
     const bool unknownUnit =
         pair.unit == kUnknownUnitCode || unitElementUnit == kUnknownUnitCode || newUnit == kUnknownUnitCode;
     const Variant& value = pair.value;
     const bool numeric = !value.IsEmpty() && com::IsNumeric(value) && !IsNaN(value);
     const bool takenAsItIs = TakenAsItIs(model, target, index);
-    Pair result{value, com::CInt(newUnitValue)};
+    Pair result{value, newUnit};
     if (!numeric) return result;
     const double number = com::CDbl(value);
     if (!unknownUnit && !takenAsItIs && std::isfinite(number)) {
@@ -109,7 +109,7 @@ Pair Converted(const clsDataModel& model, const clsDataElement& target, size_t i
 
 // Whether the pair follows the unit element's value: when that value differs
 // from the pair's unit code. A value that does not compare (Null) changes nothing.
-bool Follows(const Variant& newUnitValue, int16_t unit) {
+bool Follows(const Variant& newUnitValue, int32_t unit) {
     switch (newUnitValue.Type()) {
     case com::VarType::Integer:
     case com::VarType::Long:
@@ -120,7 +120,7 @@ bool Follows(const Variant& newUnitValue, int16_t unit) {
     default:
         break;
     }
-    const com::Cmp differs = com::Compare(newUnitValue, Variant::Int(unit));
+    const com::Cmp differs = com::Compare(newUnitValue, Variant::Lng(unit));
     return differs != com::Cmp::Equal && differs != com::Cmp::Null;
 }
 
@@ -142,7 +142,7 @@ std::array<Pair, 3> ConvertedPairs(const clsDataModel& model, const clsDataEleme
                             Pair{target.PersistentValue, target.nPersistentUnit}};
     const std::array<const Variant*, 3> newUnits{&unitElement.DeviceValue.Value(), &unitElement.TransientValue.Value(),
                                                  &unitElement.PersistentValue.Value()};
-    const std::array<int16_t, 3> unitUnits{unitElement.nDeviceUnit, unitElement.nTransientUnit,
+    const std::array<int32_t, 3> unitUnits{unitElement.nDeviceUnit, unitElement.nTransientUnit,
                                            unitElement.nPersistentUnit};
     for (size_t i = 0; i < out.size(); ++i)
         if (Follows(*newUnits[i], out[i].unit))
@@ -178,12 +178,12 @@ void CheckUnitChange(platform::rt::Parameters& parameters, const clsDataModel& m
             if (UnitAsItCame(model)) throw;
             // The change is refused: the unit element goes back to the units
             // that the values are in.
-            const std::array<std::pair<WatchedValue*, int16_t>, 3> back{
+            const std::array<std::pair<WatchedValue*, int32_t>, 3> back{
                 std::pair{&unit.DeviceValue, target->nDeviceUnit},
                 std::pair{&unit.TransientValue, target->nTransientUnit},
                 std::pair{&unit.PersistentValue, target->nPersistentUnit}};
             for (const auto& [value, code] : back)
-                if (Follows(*value, code)) *value = unit.GetTypedValue(Variant::Int(code));
+                if (Follows(*value, code)) *value = unit.GetTypedValue(Variant::Lng(code));
             parameters.NotifyChanged(unitElement, "");
             throw;
         }

@@ -75,9 +75,9 @@ TEST_F(UnitConversion, ValuesThatCannotConvertKeepTheirNumberButTakeTheUnit) {
     struct {
         const char* what;
         Variant value;
-        int16_t targetUnit;
-        int16_t unitElementUnit;
-        int16_t newUnit;
+        int32_t targetUnit;
+        int32_t unitElementUnit;
+        int32_t newUnit;
     } cases[] = {
         {"empty", Variant(), kKgPerSecond, 0, kKgPerHour},
         {"NaN", Variant::Sng(std::numeric_limits<float>::quiet_NaN()), kKgPerSecond, 0, kKgPerHour},
@@ -85,12 +85,16 @@ TEST_F(UnitConversion, ValuesThatCannotConvertKeepTheirNumberButTakeTheUnit) {
         {"target in Unknown", Variant::Sng(5.0f), kUnknown, 0, kKgPerHour},
         {"unit element in Unknown", Variant::Sng(5.0f), kKgPerSecond, kUnknown, kKgPerHour},
         {"new unit Unknown", Variant::Sng(5.0f), kKgPerSecond, 0, kUnknown},
+        // Codes that the device may report, beyond the table.
+        {"new unit past the Integer's range", Variant::Sng(5.0f), kKgPerSecond, 0, 32768},
+        {"new unit the highest code", Variant::Sng(0.1f), kKgPerSecond, 0, 65535},
+        {"target past the Integer's range", Variant::Sng(5.0f), 40000, 0, kKgPerHour},
     };
     for (const auto& c : cases) {
         target.TransientValue = c.value;
         target.nTransientUnit = c.targetUnit;
         unit.nTransientUnit = c.unitElementUnit;
-        unit.TransientValue = Variant::Int(c.newUnit);
+        unit.TransientValue = Variant::Lng(c.newUnit);
         ConvertUnitValues(model, target, unit);
         EXPECT_TRUE(Identical(target.TransientValue, c.value) ||
                     (c.value.Type() == platform::com::VarType::Single &&
