@@ -130,6 +130,8 @@ void ctlProtect::WriteLock(const std::string& caption, const Variant& previous) 
     request.write = params.Item(kWriteLockingPath);
     request.previous = previous;
     request.reads = {params.Item("PHYS/DIAGNOSIS")};
+    // The lock has no row on this page: a change the device did not carry out is said.
+    request.sayNotTaken = true;
     request.traceMember = "WriteLock";
     request.traceAtEntry = "Begin of function";
     request.traceOpened = "OpenConnection succeeded";

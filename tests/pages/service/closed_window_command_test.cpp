@@ -44,7 +44,7 @@ TEST_F(ClosedWindowCommand, IsJudgedByTheDevicesAnswerOnceItWentOut) {
          [this] { return OnlineButton("ctlReset", "frmCMReset", "cmdAddrReset"); }},
         {"AcknowledgeErrors", ctlReset::kResetsPath, 1, ctlReset::kQuitErr, "Acknowledge errors", true, true,
          [this] { return OnlineButton("ctlReset", "frmRXDReset", "cmdQuitErr"); }},
-        {"WriteLock", ctlProtect::kWriteLockingPath, ctlProtect::kUnlock, ctlProtect::kLock, "Lock writing", false, true,
+        {"WriteLock", ctlProtect::kWriteLockingPath, ctlProtect::kUnlock, ctlProtect::kLock, "Lock writing", true, true,
          [this] { return OnlineButton("ctlProtect", "", "cmdWriteLockActivate"); }},
         {"ZeroPoint", ctlCalib::kZeroPointPath, 0, 1, "Start zero-point adjustment", false, false,
          [this] { return OnlineButton("ctlCalib", "", "cmdZeroAdjust"); }},

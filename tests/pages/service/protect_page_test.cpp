@@ -199,6 +199,25 @@ TEST_F(ProtectPage, WriteLockOnAndOffWithTheDiagnosisReadInTheSameTransfer) {
     }
 }
 
+// The lock's row is not on this page: a lock change the device does not carry
+// out is said, naming the button, and the element keeps the lock it had.
+TEST_F(ProtectPage, ALockChangeTheDeviceRefusesIsSaid) {
+    const auto& el = Element(ctlProtect::kWriteLockingPath);
+    for (const auto& button : {Protect().cmdWriteLockActivate, Protect().cmdWriteLockDeactivate}) {
+        platform::app::MessageBoxHandler::Instance().Clear();
+        const Variant before = el.TransientValue;
+        Device().ScheduleAddressFailure(static_cast<uint8_t>(el.Slot), static_cast<uint8_t>(el.index), true, 0xB5);
+        Answer(kYes);
+        ASSERT_TRUE(Click(button));
+        Settle();
+        Wire();
+        ASSERT_EQ(Boxes().size(), 2u) << button->Caption();
+        EXPECT_EQ(Boxes()[1].prompt, "The device did not carry out the command \"" + button->Caption() +
+                                         "\". Check the connection and the device's state and try again.");
+        EXPECT_TRUE(platform::com::Identical(el.TransientValue, before)) << button->Caption();
+    }
+}
+
 // After an upload and a save, the mark follows the lock the data set holds
 // against the one the stored project holds (unlocked): a lock sent marks
 // it, and the release asks the frame to save; unlocked again, it is as saved.

@@ -35,29 +35,30 @@ TEST_F(UnfinishedCommand, LeavesItsElementAndTheSavedDataSetAsTheyWereAndIsSaid)
         const char* element;
         int16_t before;  // the element's value before the click, other than the command
         bool said;       // the page says when the device did not carry it out
+        bool byButton;   // and names it by its button, not by the value it writes
         std::function<P<ui::CommandButton>()> button;
     };
     const Command commands[] = {
-        {"FactoryReset", kFactoryResetPath, 0, true,
+        {"FactoryReset", kFactoryResetPath, 0, true, false,
          [this] { return OnlineButton("ctlReset", "frmCMReset", "cmdFactoryReset"); }},
-        {"WarmStart", kFactoryResetPath, 0, true,
+        {"WarmStart", kFactoryResetPath, 0, true, false,
          [this] { return OnlineButton("ctlReset", "frmCMReset", "cmdWarmStart"); }},
-        {"AddressReset", kFactoryResetPath, 0, true,
+        {"AddressReset", kFactoryResetPath, 0, true, false,
          [this] { return OnlineButton("ctlReset", "frmCMReset", "cmdAddrReset"); }},
-        {"InstrumentReset", ctlReset::kResetsPath, 2, true,
+        {"InstrumentReset", ctlReset::kResetsPath, 2, true, false,
          [this] { return OnlineButton("ctlReset", "frmRXDReset", "cmdInstrReset"); }},
-        {"TotaliserReset", ctlReset::kResetsPath, 0, true,
+        {"TotaliserReset", ctlReset::kResetsPath, 0, true, false,
          [this] { return OnlineButton("ctlReset", "frmRXDReset", "cmdTotReset"); }},
-        {"AcknowledgeErrors", ctlReset::kResetsPath, 1, true,
+        {"AcknowledgeErrors", ctlReset::kResetsPath, 1, true, false,
          [this] { return OnlineButton("ctlReset", "frmRXDReset", "cmdQuitErr"); }},
-        {"WriteLock", ctlProtect::kWriteLockingPath, ctlProtect::kUnlock, false,
+        {"WriteLock", ctlProtect::kWriteLockingPath, ctlProtect::kUnlock, true, true,
          [this] { return OnlineButton("ctlProtect", "", "cmdWriteLockActivate"); }},
-        {"WriteUnlock", ctlProtect::kWriteLockingPath, ctlProtect::kLock, false,
+        {"WriteUnlock", ctlProtect::kWriteLockingPath, ctlProtect::kLock, true, true,
          [this] { return OnlineButton("ctlProtect", "", "cmdWriteLockDeactivate"); }},
-        {"ZeroPoint", ctlCalib::kZeroPointPath, 0, false,
+        {"ZeroPoint", ctlCalib::kZeroPointPath, 0, false, true,
          [this] { return OnlineButton("ctlCalib", "", "cmdZeroAdjust"); }},
-        {"BusAddressPage", kFactoryResetPath, 0, true, [this] { return AddressPageReset(); }},
-        {"DiagnosisWindow", ctlDiagnosis::kResetsPath, 0, true, [this] { return DiagnosisAcknowledge(); }},
+        {"BusAddressPage", kFactoryResetPath, 0, true, false, [this] { return AddressPageReset(); }},
+        {"DiagnosisWindow", ctlDiagnosis::kResetsPath, 0, true, false, [this] { return DiagnosisAcknowledge(); }},
     };
     const struct {
         const char* name;
@@ -83,8 +84,8 @@ TEST_F(UnfinishedCommand, LeavesItsElementAndTheSavedDataSetAsTheyWereAndIsSaid)
             platform::app::MessageBoxHandler::Instance().Clear();
             Answer(o.outcome == Outcome::No ? kNo : kYes);
             ASSERT_TRUE(Click(button));
-            // The resets are named by their value, the other commands by their button.
-            const std::string command = c.said ? GetValueListText(el) : button->Caption();
+            // The resets are named by their value, the lock and the zero point by their button.
+            const std::string command = c.byButton ? button->Caption() : GetValueListText(el);
             if (o.outcome == Outcome::Closed) {
                 ASSERT_TRUE(frame->Close(*sessions.back()));
             }
