@@ -12,6 +12,7 @@
 #include "core/channels/SlaveBusParamSet.h"
 #include "core/channels/clsChannel.h"
 #include "frame/DeviceChoice.h"
+#include "frame/EndingSignal.h"
 #include "frame/FunctionList.h"
 #include "model/elements/LanguageHelpers.h"
 #include "model/elements/clsDataElement.h"
@@ -83,8 +84,9 @@ PageScriptInterpreter::PageScriptInterpreter(std::ostream& out, const PageScript
     boxesSeen_ = app::MessageBoxHandler::Instance().Records().size();
     errorsAtStart_ = errorsSeen_ = app::ErrorSink::Instance().Errors().size();
     frame_ = std::make_unique<PageFrame>(DeviceTypeDocument(kManufacturerId, device->deviceTypeId), device->model);
-    // The files the DTM reads from the real folder too, besides the script's copy.
-    frame_->Session().KeepComponentFiles({{folder_.Original()}, options.moduleFile});
+    // The files the DTM reads from the real folder too, besides the script's
+    // copy, and nothing in the copy, which goes at the end of the run.
+    frame_->Session().KeepComponentFiles({{folder_.Original()}, options.moduleFile, folder_.Path()});
     if (!frame_->Started()) {
         Line("! the DTM did not start");
         ReportMeanwhile();
@@ -687,8 +689,9 @@ void PageScriptInterpreter::Save(const Args& args) {
     Need(args, 1, 1, "save FILE");
     const std::string file = DataSetFile(args[0]);
     std::string why;
-    if (frame_->Session().SaveToFile(file, &why)) Line("saved " + file);
-    else Refused("save: refused (" + why + "; the instance stays as it was)");
+    // A name is said with its controls escaped: it cannot make a line of its own.
+    if (frame_->Session().SaveToFile(file, &why)) Line("saved " + EscapedControls(file));
+    else Refused("save: refused (" + EscapedControls(why) + "; the instance stays as it was)");
 }
 
 void PageScriptInterpreter::Load(const Args& args) {
@@ -698,13 +701,13 @@ void PageScriptInterpreter::Load(const Args& args) {
     const LoadReport report = frame_->LoadInstance(file, refusal);
     std::erase_if(pages_, [](const OpenPage& p) { return p.session->Dropped(); });
     if (!refusal.empty()) {
-        Refused("load: refused (" + refusal + "; the instance stays)", report.attempted && !report.loaded);
+        Refused("load: refused (" + EscapedControls(refusal) + "; the instance stays)", report.attempted && !report.loaded);
         return;
     }
     // The new instance gets the frame's user and language again.
     frame_->Ctx().UserInfo()->UserLevel(options_.userLevel);
     SetLanguage(options_.lcid);
-    Line("loaded " + file + " into a new instance");
+    Line("loaded " + EscapedControls(file) + " into a new instance");
     if (report.changesDropped) Line("  the unsaved changes of the released instance were dropped");
     for (const auto& entry : report.damagedEntries) Line("  damaged entry " + Quote(entry));
     if (const std::string missing = ElementsWithoutEntryText(report); !missing.empty()) Line("  " + missing);
@@ -787,8 +790,8 @@ int RunPageScript(std::istream& in, std::ostream& out, const PageScriptOptions& 
     badOption = interpreter.BadOption();
     if (!badOption.empty()) return kScriptBadOption;
     std::string line;
-    // Output nobody can read is no reason to go on.
-    for (bool first = true; out && std::getline(in, line); first = false) {
+    // Output nobody can read is no reason to go on, nor a signal that ends the run.
+    for (bool first = true; out && !EndingSignal() && std::getline(in, line) && !EndingSignal(); first = false) {
         // A UTF-8 byte order mark before the first line is no part of it.
         if (first) line = platform::com::WithoutByteOrderMark(line);
         interpreter.RunLine(line);
@@ -841,8 +844,8 @@ bool ParsePageScriptArgs(const std::vector<std::string>& args, PageScriptOptions
             if (!number(i, options.lcid, "a language id is a number, such as 1033")) return false;
         } else if (arg == "--script" && i + 1 < args.size()) {
             if (std::exchange(scriptGiven, true)) {
-                error = "bad option --script " + args[i + 1] + ": a run reads one script, and " + scriptFile +
-                        " was given before";
+                error = "bad option --script " + EscapedControls(args[i + 1]) + ": a run reads one script, and " +
+                        EscapedControls(scriptFile) + " was given before";
                 return false;
             }
             scriptFile = args[++i];
