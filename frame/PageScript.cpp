@@ -397,7 +397,11 @@ void PageScriptInterpreter::Open(const Args& args) {
     }
     const std::string progId = byId ? frame_->ProgIdFor(functionId) : what;
     if (byId && progId.empty()) {
-        // An offered function without a page: the DTM carries it out itself.
+        // An offered function without a page: the DTM carries it out itself,
+        // and a path names nothing it could show.
+        if (!path.empty())
+            throw UsageError{"no control " + Quote(path) + ": function " + what +
+                             " has no page; nothing is carried out"};
         InvokeFunction(functionId);
         return;
     }
@@ -413,9 +417,11 @@ void PageScriptInterpreter::Open(const Args& args) {
     // window that matches its own name, after "." (the frame's empty name for
     // its top page) for the others. A path that names nothing is not handed on.
     bool named = false, pending = false;
+    std::string unnamed;  // why the path names nothing the page shows
     const BeforeShow showPath = [&](PageSession& page) {
         if (within.empty()) return;
-        named = NamesControl(page, within);
+        unnamed = PathRefusal(page, within, path);
+        named = unnamed.empty();
         const auto* navigable = dynamic_cast<const NavigablePage*>(page.Page().get());
         if (!named || !navigable || navigable->Form() == NavForm::NoContext) return;
         const std::string head = navigable->Form() == NavForm::OwnName ? page.Page()->TypeName() : "";
@@ -437,7 +443,7 @@ void PageScriptInterpreter::Open(const Args& args) {
         // A path the page did not take must not wait for the next page.
         const bool taken = pending && frame_->Ctx().Functions()->ControlPfad().empty();
         frame_->Ctx().Functions()->ControlPfad("");
-        if (!named) why = "no control " + Quote(path) + " on " + type;
+        if (!named) why = unnamed.empty() ? "no control " + Quote(path) + " on " + type : unnamed;
         else if (!taken) why = type + " takes no control path";
         else why = ShowPathTab(*session, within);
     }
@@ -467,10 +473,22 @@ std::pair<std::shared_ptr<platform::ui::TabStrip>, int32_t> PageScriptInterprete
     return {std::move(strip), index};
 }
 
-bool PageScriptInterpreter::NamesControl(const PageSession& page, const std::string& path) {
-    if (page.Ctl(path)) return true;
-    const auto [strip, index] = PathTab(page, path);
-    return strip && index >= 1 && index <= strip->Tabs().Count();
+std::string PageScriptInterpreter::PathRefusal(const PageSession& page, const std::string& within,
+                                               const std::string& path) {
+    const std::string none = "no control " + Quote(path) + " on " + page.Page()->TypeName();
+    // Each name of the path names something: "TabStrip." and "a..b" do not.
+    if (within.empty() || within.back() == '.' || within.find("..") != std::string::npos) return none;
+    if (const auto [strip, index] = PathTab(page, within); strip)
+        return index >= 1 && index <= strip->Tabs().Count() ? "" : none;
+    const auto control = page.Ctl(within);
+    if (!control) return none;
+    // The page shows a strip at one of its tabs, which the path names.
+    if (const auto strip = std::dynamic_pointer_cast<platform::ui::TabStrip>(control)) {
+        const std::string named = path.substr(0, path.size() - within.size()) + within;
+        return "no tab " + Quote(path) + " on " + page.Page()->TypeName() + ": a path to the strip names one of its " +
+               "tabs, " + named + ".1 to " + named + "." + std::to_string(strip->Tabs().Count());
+    }
+    return "";
 }
 
 std::string PageScriptInterpreter::FunctionRefusal(int32_t functionId) {
