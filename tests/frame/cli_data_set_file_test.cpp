@@ -152,7 +152,8 @@ protected:
     FedScript StartFed(const std::string& name = "run") {
         const std::string fifo = run_.Path("run/" + name + ".fifo");
         EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        FedScript fed{Start({"pages", "--script", fifo}, Output::File, name)};
+        FedScript fed;
+        fed.started = Start({"pages", "--script", fifo}, Output::File, name);
         for (int tries = 0; fed.fd < 0 && tries < 3000; ++tries) {
             fed.fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
             if (fed.fd < 0) ::usleep(10000);
