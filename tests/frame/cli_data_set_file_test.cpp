@@ -1,10 +1,13 @@
 // The command-line frame itself with the data-set files a user may hand it:
 // `save` and the main job's --data-set over what is no regular file, a link
-// (another user's in a sticky folder among them), a read-only file or a file
-// beside a "FILE.tmp"; the main job's own data set; `save` and `load` by a
-// relative name; `load` of a file cut short; and the frame whose standard
-// output is lost. Every such file lies in a folder of the test's own, which
-// is the frame's working directory and holds its temporary folder.
+// (another user's in a sticky folder among them), a read-only file, a name
+// after a file or a file beside a "FILE.tmp"; the main job's own data set;
+// `save` and `load` by a relative name and by names with control characters;
+// `load` of a file cut short; a save into the script's copy of the component
+// folder; the frame whose standard output is lost, whose temporary folder
+// cannot be used or that a signal ends. Every such file lies in a folder of
+// the test's own, which is the frame's working directory and holds its
+// temporary folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
