@@ -102,10 +102,18 @@ bool FrameSession::Load(platform::com::PropertyBag& bag) { return Persist("frame
 bool FrameSession::SaveToFile(const std::string& path, std::string* why) {
     ComponentFiles kept = componentFiles_;
     kept.folders.push_back(platform::app::Path());
-    if (std::string refusal = ComponentFileRefusal(path, kept); !refusal.empty()) {
-        if (why) *why = std::move(refusal);
+    // The guard's own reason is said as it is; the system's after what failed.
+    std::string refusal, reason;
+    const platform::win::ReplaceCheck check = [&refusal, guard = ComponentFileCheck(path, kept)](
+                                                  const auto& folder, const auto* file) {
+        return refusal = guard(folder, file);
+    };
+    const auto refused = [&] {
+        if (why) *why = refusal.empty() ? "the file cannot be written: " + reason : refusal;
         return false;
-    }
+    };
+    // Asked before the DTM stores anything, and again by the write itself.
+    if (!platform::win::MayReplaceFile(path, &reason, check)) return refused();
     // The DTM counts itself saved once it has stored into the bag: when the
     // file is not written, its modified mark and data-set state come back.
     const auto ctx = Context();
@@ -118,9 +126,8 @@ bool FrameSession::SaveToFile(const std::string& path, std::string* why) {
         if (why) *why = "the DTM did not store its data set";
         return false;
     }
-    std::string reason;
-    if (bag.SaveToFile(path, &reason)) return true;
-    if (why) *why = "the file cannot be written: " + reason;
+    if (bag.SaveToFile(path, &reason, check)) return true;
+    refused();
     if (parameters) parameters->Modified(modified);
     if (status) {
         status->TransientValue(state);

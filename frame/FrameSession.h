@@ -90,8 +90,10 @@ public:
     bool Load(platform::com::PropertyBag& bag);
     // The data set through a file, as the frame keeps it in its project;
     // `why` gets the reason when it was not stored. The component's own files
-    // are refused before the DTM stores anything: those of KeepComponentFiles
-    // and of the component folder the DTM reads at the time.
+    // (ComponentFileCheck: those of KeepComponentFiles and of the component
+    // folder the DTM reads at the time) and a file that cannot be written are
+    // refused before the DTM stores anything; the write asks the same again
+    // of the folder it writes into.
     bool SaveToFile(const std::string& path, std::string* why = nullptr);
     // The component's files besides the present component folder's, which no
     // store to a file replaces.

@@ -12,6 +12,7 @@
 #include "core/channels/SlaveBusParamSet.h"
 #include "core/channels/clsChannel.h"
 #include "frame/DeviceChoice.h"
+#include "frame/EndingSignal.h"
 #include "frame/FunctionList.h"
 #include "model/elements/LanguageHelpers.h"
 #include "model/elements/clsDataElement.h"
@@ -83,8 +84,9 @@ PageScriptInterpreter::PageScriptInterpreter(std::ostream& out, const PageScript
     boxesSeen_ = app::MessageBoxHandler::Instance().Records().size();
     errorsAtStart_ = errorsSeen_ = app::ErrorSink::Instance().Errors().size();
     frame_ = std::make_unique<PageFrame>(DeviceTypeDocument(kManufacturerId, device->deviceTypeId), device->model);
-    // The files the DTM reads from the real folder too, besides the script's copy.
-    frame_->Session().KeepComponentFiles({{folder_.Original()}, options.moduleFile});
+    // The files the DTM reads from the real folder too, besides the script's
+    // copy, and nothing in the copy, which goes at the end of the run.
+    frame_->Session().KeepComponentFiles({{folder_.Original()}, options.moduleFile, folder_.Path()});
     if (!frame_->Started()) {
         Line("! the DTM did not start");
         ReportMeanwhile();
@@ -395,7 +397,11 @@ void PageScriptInterpreter::Open(const Args& args) {
     }
     const std::string progId = byId ? frame_->ProgIdFor(functionId) : what;
     if (byId && progId.empty()) {
-        // An offered function without a page: the DTM carries it out itself.
+        // An offered function without a page: the DTM carries it out itself,
+        // and a path names nothing it could show.
+        if (!path.empty())
+            throw UsageError{"no control " + Quote(path) + ": function " + what +
+                             " has no page; nothing is carried out"};
         InvokeFunction(functionId);
         return;
     }
@@ -411,9 +417,11 @@ void PageScriptInterpreter::Open(const Args& args) {
     // window that matches its own name, after "." (the frame's empty name for
     // its top page) for the others. A path that names nothing is not handed on.
     bool named = false, pending = false;
+    std::string unnamed;  // why the path names nothing the page shows
     const BeforeShow showPath = [&](PageSession& page) {
         if (within.empty()) return;
-        named = NamesControl(page, within);
+        unnamed = PathRefusal(page, within, path);
+        named = unnamed.empty();
         const auto* navigable = dynamic_cast<const NavigablePage*>(page.Page().get());
         if (!named || !navigable || navigable->Form() == NavForm::NoContext) return;
         const std::string head = navigable->Form() == NavForm::OwnName ? page.Page()->TypeName() : "";
@@ -435,7 +443,7 @@ void PageScriptInterpreter::Open(const Args& args) {
         // A path the page did not take must not wait for the next page.
         const bool taken = pending && frame_->Ctx().Functions()->ControlPfad().empty();
         frame_->Ctx().Functions()->ControlPfad("");
-        if (!named) why = "no control " + Quote(path) + " on " + type;
+        if (!named) why = unnamed.empty() ? "no control " + Quote(path) + " on " + type : unnamed;
         else if (!taken) why = type + " takes no control path";
         else why = ShowPathTab(*session, within);
     }
@@ -465,10 +473,22 @@ std::pair<std::shared_ptr<platform::ui::TabStrip>, int32_t> PageScriptInterprete
     return {std::move(strip), index};
 }
 
-bool PageScriptInterpreter::NamesControl(const PageSession& page, const std::string& path) {
-    if (page.Ctl(path)) return true;
-    const auto [strip, index] = PathTab(page, path);
-    return strip && index >= 1 && index <= strip->Tabs().Count();
+std::string PageScriptInterpreter::PathRefusal(const PageSession& page, const std::string& within,
+                                               const std::string& path) {
+    const std::string none = "no control " + Quote(path) + " on " + page.Page()->TypeName();
+    // Each name of the path names something: "TabStrip." and "a..b" do not.
+    if (within.empty() || within.back() == '.' || within.find("..") != std::string::npos) return none;
+    if (const auto [strip, index] = PathTab(page, within); strip)
+        return index >= 1 && index <= strip->Tabs().Count() ? "" : none;
+    const auto control = page.Ctl(within);
+    if (!control) return none;
+    // The page shows a strip at one of its tabs, which the path names.
+    if (const auto strip = std::dynamic_pointer_cast<platform::ui::TabStrip>(control)) {
+        const std::string named = path.substr(0, path.size() - within.size()) + within;
+        return "no tab " + Quote(path) + " on " + page.Page()->TypeName() + ": a path to the strip names one of its " +
+               "tabs, " + named + ".1 to " + named + "." + std::to_string(strip->Tabs().Count());
+    }
+    return "";
 }
 
 std::string PageScriptInterpreter::FunctionRefusal(int32_t functionId) {
@@ -687,8 +707,9 @@ void PageScriptInterpreter::Save(const Args& args) {
     Need(args, 1, 1, "save FILE");
     const std::string file = DataSetFile(args[0]);
     std::string why;
-    if (frame_->Session().SaveToFile(file, &why)) Line("saved " + file);
-    else Refused("save: refused (" + why + "; the instance stays as it was)");
+    // A name is said with its controls escaped: it cannot make a line of its own.
+    if (frame_->Session().SaveToFile(file, &why)) Line("saved " + EscapedControls(file));
+    else Refused("save: refused (" + EscapedControls(why) + "; the instance stays as it was)");
 }
 
 void PageScriptInterpreter::Load(const Args& args) {
@@ -698,13 +719,13 @@ void PageScriptInterpreter::Load(const Args& args) {
     const LoadReport report = frame_->LoadInstance(file, refusal);
     std::erase_if(pages_, [](const OpenPage& p) { return p.session->Dropped(); });
     if (!refusal.empty()) {
-        Refused("load: refused (" + refusal + "; the instance stays)", report.attempted && !report.loaded);
+        Refused("load: refused (" + EscapedControls(refusal) + "; the instance stays)", report.attempted && !report.loaded);
         return;
     }
     // The new instance gets the frame's user and language again.
     frame_->Ctx().UserInfo()->UserLevel(options_.userLevel);
     SetLanguage(options_.lcid);
-    Line("loaded " + file + " into a new instance");
+    Line("loaded " + EscapedControls(file) + " into a new instance");
     if (report.changesDropped) Line("  the unsaved changes of the released instance were dropped");
     for (const auto& entry : report.damagedEntries) Line("  damaged entry " + Quote(entry));
     if (const std::string missing = ElementsWithoutEntryText(report); !missing.empty()) Line("  " + missing);
@@ -787,8 +808,8 @@ int RunPageScript(std::istream& in, std::ostream& out, const PageScriptOptions& 
     badOption = interpreter.BadOption();
     if (!badOption.empty()) return kScriptBadOption;
     std::string line;
-    // Output nobody can read is no reason to go on.
-    for (bool first = true; out && std::getline(in, line); first = false) {
+    // Output nobody can read is no reason to go on, nor a signal that ends the run.
+    for (bool first = true; out && !EndingSignal() && std::getline(in, line) && !EndingSignal(); first = false) {
         // A UTF-8 byte order mark before the first line is no part of it.
         if (first) line = platform::com::WithoutByteOrderMark(line);
         interpreter.RunLine(line);
@@ -841,8 +862,8 @@ bool ParsePageScriptArgs(const std::vector<std::string>& args, PageScriptOptions
             if (!number(i, options.lcid, "a language id is a number, such as 1033")) return false;
         } else if (arg == "--script" && i + 1 < args.size()) {
             if (std::exchange(scriptGiven, true)) {
-                error = "bad option --script " + args[i + 1] + ": a run reads one script, and " + scriptFile +
-                        " was given before";
+                error = "bad option --script " + EscapedControls(args[i + 1]) + ": a run reads one script, and " +
+                        EscapedControls(scriptFile) + " was given before";
                 return false;
             }
             scriptFile = args[++i];

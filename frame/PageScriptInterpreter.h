@@ -82,8 +82,10 @@ private:
     static int64_t Number(const ScriptToken& word, int64_t min = INT32_MIN, int64_t max = INT32_MAX);
     static bool OnOff(const ScriptToken& word);
 
-    // Whether `path` (relative to the page) names a control or a strip's tab.
-    static bool NamesControl(const PageSession& page, const std::string& path);
+    // Why `within` (the script's `path` relative to the page) names nothing
+    // the page shows: no control, or a strip without one of its tabs; ""
+    // when it names a control or a strip's tab.
+    static std::string PathRefusal(const PageSession& page, const std::string& within, const std::string& path);
     // The strip and the tab number of a path to a strip's tab ("TabStrip.3",
     // "ctlInput.TabStrip.2"); no strip for any other path.
     static std::pair<std::shared_ptr<platform::ui::TabStrip>, int32_t> PathTab(const PageSession& page,

@@ -1,6 +1,9 @@
 #include "frame/ScriptTokens.h"
 
 #include <cctype>
+#include <cstdio>
+
+#include "platform/com/TextCoding.h"
 
 namespace dtm::frame {
 
@@ -75,6 +78,28 @@ ScriptLine TokenizeScriptLine(const std::string& line) {
         }
     }
     return result;
+}
+
+std::string EscapedControls(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto character = platform::com::DecodeUtf8At(text, i);
+        const char32_t code = character.codePoint;
+        const bool control = !character.valid || code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        if (!control) {
+            out.append(text, i, character.size);
+        } else if (code == '\n' || code == '\r' || code == '\t') {
+            out += code == '\n' ? "\\n" : code == '\r' ? "\\r" : "\\t";
+        } else {
+            for (size_t b = i; b < i + character.size; ++b) {
+                char escape[5];
+                std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(text[b]));
+                out += escape;
+            }
+        }
+        i += character.size;
+    }
+    return out;
 }
 
 }  // namespace dtm::frame

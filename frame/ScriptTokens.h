@@ -20,4 +20,12 @@ struct ScriptLine {
 
 ScriptLine TokenizeScriptLine(const std::string& line);
 
+// `text` with each control character written as the script's escapes write
+// it (\n, \r, \t, else \xHH for each of its bytes): a C0 control, DEL, a C1
+// control and a byte that is no part of a UTF-8 character, which a terminal
+// may take for a control. Everything else stays as it is. For a name printed
+// on a line of output, so that it cannot end the line or reach the terminal
+// as a control.
+std::string EscapedControls(const std::string& text);
+
 }  // namespace dtm::frame

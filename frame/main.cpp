@@ -24,6 +24,7 @@
 #include "frame/ComponentModule.h"
 #include "frame/DeviceChannel.h"
 #include "frame/DeviceChoice.h"
+#include "frame/EndingSignal.h"
 #include "frame/SimulatedDevice.h"
 #include "frame/FrameSession.h"
 #include "frame/FrameTime.h"
@@ -33,6 +34,7 @@
 #include "frame/PageScript.h"
 #include "frame/PrivateFolder.h"
 #include "frame/ProgressLine.h"
+#include "frame/ScriptTokens.h"
 #include "model/elements/clsDataElement.h"
 #include "platform/app/EventLoop.h"
 #include "platform/app/Path.h"
@@ -213,7 +215,7 @@ int MainJob(const std::vector<std::string>& args) {
     std::cout << "Loaded the component module " << DTM_MODULE_FILE << "\n";
 
     frame::FrameSession first("PA_FT_101");
-    first.KeepComponentFiles({{}, DTM_MODULE_FILE});
+    first.KeepComponentFiles({{}, DTM_MODULE_FILE, {}});
     if (!first.Create(*factory)) {
         std::cerr << "The class factory cannot create RG38N226_4_07.DTMMain\n";
         return kJobFailed;
@@ -279,7 +281,9 @@ int MainJob(const std::vector<std::string>& args) {
                                                             : ownFolder->Path() + "/RG38N226_4_07-PA_FT_101.dataset";
     std::string notStored = ownFolder && ownFolder->Path().empty() ? ownFolder->Error() : "";
     const bool stored = notStored.empty() && first.SaveToFile(dataSet, &notStored);
-    std::cout << "Stored the instance to " << dataSet << ": " << Yes(stored) << "\n";
+    // Names are said with their controls escaped: they cannot make lines of their own.
+    const std::string dataSetName = frame::EscapedControls(dataSet);
+    std::cout << "Stored the instance to " << dataSetName << ": " << Yes(stored) << "\n";
 
     bool loaded = false;
     if (stored) {
@@ -296,13 +300,13 @@ int MainJob(const std::vector<std::string>& args) {
             std::cout << "  " << path << " = \""
                       << platform::com::CStr(second.Context()->Parameters()->Item(path)->TransientValue()) << "\"\n";
         } else {
-            std::cerr << "dtm_frame_cli: the second instance did not load the data set from " << dataSet << "\n";
+            std::cerr << "dtm_frame_cli: the second instance did not load the data set from " << dataSetName << "\n";
         }
         std::cout << "IDtm_PrepareToRelease of the second instance (" << second.SystemTag()
                   << ") = " << Yes(second.Release()) << "\n";
     } else {
-        std::cerr << "dtm_frame_cli: the data set was not stored to " << dataSet << ": " << notStored
-                  << "; the load into a second instance is skipped\n";
+        std::cerr << "dtm_frame_cli: the data set was not stored to " << dataSetName << ": "
+                  << frame::EscapedControls(notStored) << "; the load into a second instance is skipped\n";
         std::cout << "Load into a second instance: skipped, no data set stored\n";
     }
     if (!uploaded) std::cerr << "dtm_frame_cli: the upload failed\n";
@@ -379,7 +383,8 @@ int PageCommands(const std::vector<std::string>& args) {
     std::error_code ec;
     const bool folder = std::filesystem::is_directory(scriptFile, ec);
     if (!script || folder) {
-        std::cerr << "Cannot read the script " << scriptFile << (folder ? ": it is a folder" : "") << "\n";
+        std::cerr << "Cannot read the script " << frame::EscapedControls(scriptFile) << (folder ? ": it is a folder" : "")
+                  << "\n";
         return kUsageError;
     }
     return PageScriptExit(frame::RunPageScript(script, std::cout, options, badOption, &std::cerr), badOption);
@@ -408,10 +413,17 @@ int main(int argc, char** argv) {
     // A reader that goes away makes a write fail rather than end the process
     // on the spot: the frame then removes what it made and says so.
     std::signal(SIGPIPE, SIG_IGN);
+    // SIGINT and SIGTERM stop the run at its next step, which removes what it
+    // made in the temporary folder; then they end the process.
+    frame::NoteEndingSignals();
     const int code = platform::fdt::InvokeFromFrame("dtm_frame_cli", [&] { return Run(args); }, 1);
     // A failed write may have been long before the end, its reason gone.
     std::cout.flush();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+    const bool outputLost = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout;
+    // A signal that stopped the run ends the process, now that what the run
+    // made is removed.
+    frame::EndByNotedSignal();
+    if (outputLost) {
         std::cerr << "dtm_frame_cli: standard output could not be written\n";
         return kOutputLost;
     }

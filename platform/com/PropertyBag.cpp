@@ -133,8 +133,8 @@ PropertyBag PropertyBag::FromText(const std::string& whole) {
     return bag;
 }
 
-bool PropertyBag::SaveToFile(const std::string& path, std::string* why) const {
-    return win::ReplaceFileContent(path, ToText(), why);
+bool PropertyBag::SaveToFile(const std::string& path, std::string* why, const win::ReplaceCheck& check) const {
+    return win::ReplaceFileContent(path, ToText(), why, check);
 }
 
 PropertyBag PropertyBag::LoadFromFile(const std::string& path) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/com/Variant.h"
+#include "platform/win/FileReplace.h"
 
 namespace platform::com {
 
@@ -36,9 +37,11 @@ public:
 
     // Writes the text form as a new file or in place of a regular file the
     // caller may write (win::ReplaceFileContent: through a new temporary file,
-    // so a failed save leaves the old file intact). False with the reason in
-    // `why` when the file is not written.
-    bool SaveToFile(const std::string& path, std::string* why = nullptr) const;
+    // so a failed save leaves the old file intact; `check` is asked about the
+    // folder and file reached). False with the reason in `why` when the file
+    // is not written.
+    bool SaveToFile(const std::string& path, std::string* why = nullptr,
+                    const win::ReplaceCheck& check = {}) const;
     // Reads a file written by SaveToFile. A file that cannot be opened raises 53.
     static PropertyBag LoadFromFile(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace platform::win {
@@ -23,15 +24,44 @@ bool Refused(std::string* why, const std::string& reason) {
 
 bool RefusedBy(std::string* why, int error) { return Refused(why, std::strerror(error)); }
 
+// A file descriptor, closed with the object.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// A folder or link reached by the walk, held as such, not opened for reading.
+Descriptor OpenPath(int folder, const char* name, int flags = 0) {
+    return Descriptor(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC | flags));
+}
+
+FileIdentity IdentityOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
 // Whether a write may follow the symbolic link `link` (`st`, its own status)
 // in `folder`: in a sticky folder that others may write, anyone may place a
 // link, and a write through it goes wherever its maker chose. There only a
 // link of the caller's own or of the folder's owner is followed, as the
 // system follows one for an open that guards against such links.
-bool MayFollow(const std::string& link, const struct stat& st, const std::string& folder, std::string* why) {
+bool MayFollow(const std::string& link, const struct stat& st, int folder, std::string* why) {
     constexpr mode_t kShared = S_ISVTX | S_IWOTH;
     struct stat dir {};
-    if (::stat(folder.c_str(), &dir) != 0) return RefusedBy(why, errno);
+    if (::fstat(folder, &dir) != 0) return RefusedBy(why, errno);
     if ((dir.st_mode & kShared) != kShared || st.st_uid == ::geteuid() || st.st_uid == dir.st_uid) return true;
     return Refused(why, "the symbolic link " + link + " belongs to user " + std::to_string(st.st_uid) +
                             " and lies in a sticky folder that others may write; such a link is followed only "
@@ -44,7 +74,7 @@ std::string Joined(const std::string& folder, const std::string& part) {
     return folder.back() == '/' ? folder + part : folder + "/" + part;
 }
 
-// The folder that holds `folder`, which holds no symbolic link.
+// The name of the folder that holds `folder`, whose name holds no link.
 std::string Parent(const std::string& folder) {
     if (folder == "/") return folder;
     const size_t slash = folder.rfind('/');
@@ -65,63 +95,108 @@ void PushNames(const std::string& path, std::vector<std::string>& names) {
     }
 }
 
-// Follows every symbolic link on the way to `path`, name by name as the
-// system does, to the name of what they lead to (which need not exist yet)
-// with no link left on the way. What does not exist is kept as named, and a
-// final "/" too. False, with the reason in `why`, when a link cannot be read
-// or may not be followed (MayFollow).
-bool FollowLinks(std::string& path, std::string* why) {
+// What the walk of a name reached: the folder that is to hold the file, the
+// file's name in it, and the file that has that name now, if any.
+struct Destination {
+    Descriptor folder;
+    std::string name;
+    bool exists = false;
+    struct stat file {};
+};
+
+// Walks `path` name by name as the system does, following the symbolic links
+// on the way and at its end (each judged by MayFollow in the folder it lies
+// in), to the folder that is to hold the file and the file's last name. What
+// does not exist yet may only be that last name. False, with the reason in
+// `why`, when the walk cannot reach such a folder: a name on the way that is
+// missing or no folder, a link that cannot be read or may not be followed, a
+// path that names a folder.
+bool Walk(const std::string& path, Destination& to, std::string* why) {
     std::vector<std::string> names;  // still to walk, the next last
     PushNames(path, names);
-    std::string walked = path.front() == '/' ? "/" : "";  // holds no link
+    Descriptor folder(::open(path.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::string walked = path.front() == '/' ? "/" : "";  // the folder's name, for what is said; holds no link
     for (int links = 0; !names.empty();) {
+        if (!folder) return RefusedBy(why, errno);
         const std::string name = std::move(names.back());
         names.pop_back();
         if (name.empty() || name == ".") continue;
         if (name == "..") {
+            folder = OpenPath(folder.get(), "..", O_DIRECTORY);
             walked = Parent(walked);
             continue;
         }
-        const std::string next = Joined(walked, name);
-        struct stat st {};
-        if (::lstat(next.c_str(), &st) != 0) {
-            // The rest is kept as named: writing there says why it cannot be.
-            walked = next;
-            while (!names.empty()) {
-                walked += "/" + names.back();
-                names.pop_back();
-            }
-            break;
+        const bool last = names.empty();
+        Descriptor entry = OpenPath(folder.get(), name.c_str());
+        if (!entry) {
+            if (errno != ENOENT || !last) return RefusedBy(why, errno);
+            to = {std::move(folder), name, false, {}};
+            return true;
         }
-        if (!S_ISLNK(st.st_mode)) {
-            walked = next;
+        struct stat st {};
+        if (::fstat(entry.get(), &st) != 0) return RefusedBy(why, errno);
+        const std::string named = Joined(walked, name);
+        if (S_ISLNK(st.st_mode)) {
+            if (!MayFollow(named, st, folder.get(), why)) return false;
+            if (++links > kMostLinks) return RefusedBy(why, ELOOP);
+            // The very link judged: read through its own descriptor.
+            char target[PATH_MAX];
+            const ssize_t length = ::readlinkat(entry.get(), "", target, sizeof target);
+            if (length < 0) return RefusedBy(why, errno);
+            if (length == 0) return RefusedBy(why, ENOENT);
+            if (length == static_cast<ssize_t>(sizeof target)) return RefusedBy(why, ENAMETOOLONG);
+            const std::string text(target, static_cast<size_t>(length));
+            PushNames(text, names);
+            if (text.front() == '/') {
+                folder = Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                walked = "/";
+            }
             continue;
         }
-        if (!MayFollow(next, st, walked.empty() ? "." : walked, why)) return false;
-        if (++links > kMostLinks) return RefusedBy(why, ELOOP);
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(next.c_str(), target, sizeof target);
-        if (length < 0) return RefusedBy(why, errno);
-        if (length == static_cast<ssize_t>(sizeof target)) return RefusedBy(why, ENAMETOOLONG);
-        const std::string to(target, static_cast<size_t>(length));
-        PushNames(to, names);
-        if (!to.empty() && to.front() == '/') walked = "/";
+        if (last) {
+            to = {std::move(folder), name, true, st};
+            return true;
+        }
+        if (!S_ISDIR(st.st_mode)) return RefusedBy(why, ENOTDIR);
+        folder = std::move(entry);
+        walked = named;
     }
-    if (path.back() == '/' && walked.back() != '/') walked += '/';
-    path = walked.empty() ? "." : walked;
+    // The path ends in a folder ("sets/", ".", "..").
+    return folder ? RefusedBy(why, EISDIR) : RefusedBy(why, errno);
+}
+
+// Walks `path` (Walk) and asks about what it reached: the check, then whether
+// what stands there may be replaced.
+bool Prepare(const std::string& path, Destination& to, std::string* why, const ReplaceCheck& check) {
+    if (path.empty()) return RefusedBy(why, ENOENT);
+    if (!Walk(path, to, why)) return false;
+    if (check) {
+        struct stat folder {};
+        if (::fstat(to.folder.get(), &folder) != 0) return RefusedBy(why, errno);
+        const FileIdentity file = IdentityOf(to.file);
+        if (std::string refusal = check(IdentityOf(folder), to.exists ? &file : nullptr); !refusal.empty())
+            return Refused(why, refusal);
+    }
+    if (!to.exists) return true;
+    if (S_ISDIR(to.file.st_mode)) return RefusedBy(why, EISDIR);
+    if (!S_ISREG(to.file.st_mode)) return Refused(why, "it is no regular file");
+    // The system lets a privileged caller write any file; one without a
+    // write bit is meant to be written by nobody.
+    if ((to.file.st_mode & 0222) == 0) return RefusedBy(why, EACCES);
+    if (::faccessat(to.folder.get(), to.name.c_str(), W_OK, AT_EACCESS) != 0) return RefusedBy(why, errno);
     return true;
 }
 
-// Opens a file of a name that did not exist: `base` and six random letters
-// or digits. -1 with errno set when none can be made.
-int OpenNewFile(const std::string& base, mode_t mode, std::string& name) {
+// Opens a file of a name that did not exist in `folder`: `base` and six
+// random letters or digits. -1 with errno set when none can be made.
+int OpenNewFile(int folder, const std::string& base, mode_t mode, std::string& name) {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = base + ".";
         for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -154,38 +229,32 @@ int WriteAndClose(int fd, const std::string& bytes) {
 
 }  // namespace
 
-bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::string* why) {
-    if (path.empty()) return RefusedBy(why, ENOENT);
-    std::string target = path;
-    if (!FollowLinks(target, why)) return false;
+bool MayReplaceFile(const std::string& path, std::string* why, const ReplaceCheck& check) {
+    Destination to;
+    return Prepare(path, to, why, check);
+}
 
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return RefusedBy(why, errno);
-    if (exists) {
-        if (S_ISDIR(st.st_mode)) return RefusedBy(why, EISDIR);
-        if (!S_ISREG(st.st_mode)) return Refused(why, "it is no regular file");
-        // The system lets a privileged caller write any file; one without a
-        // write bit is meant to be written by nobody.
-        if ((st.st_mode & 0222) == 0) return RefusedBy(why, EACCES);
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return RefusedBy(why, errno);
-    }
+bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::string* why,
+                        const ReplaceCheck& check) {
+    Destination to;
+    if (!Prepare(path, to, why, check)) return false;
 
     // A new file gets the mode any new file gets; a replaced one keeps its own.
+    const int folder = to.folder.get();
     std::string temporary;
-    const int fd = OpenNewFile(target, exists ? 0600 : 0666, temporary);
+    const int fd = OpenNewFile(folder, to.name, to.exists ? 0600 : 0666, temporary);
     if (fd < 0) return RefusedBy(why, errno);
     int error = 0;
     // A replaced file keeps its owner and group too, where the system lets the
     // caller give them (a privileged caller replacing another user's file).
     // Before the mode: a change of owner clears the set-id bits.
-    if (exists) KeepOwner(fd, st);
-    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) error = errno;
+    if (to.exists) KeepOwner(fd, to.file);
+    if (to.exists && ::fchmod(fd, to.file.st_mode & 07777) != 0) error = errno;
     if (error == 0) error = WriteAndClose(fd, bytes);
     else ::close(fd);
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error == 0 && ::renameat(folder, temporary.c_str(), folder, to.name.c_str()) != 0) error = errno;
     if (error != 0) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
         return RefusedBy(why, error);
     }
     return true;

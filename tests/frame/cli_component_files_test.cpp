@@ -4,7 +4,10 @@
 // the test's own, stand in the places of the component folder's XMLData and
 // Resources and of the build folder (the frame's program, the module and the
 // platform library): a write that got through would change a copy. The frame
-// runs in the component folder, as `scripts/run.sh` in a clone does.
+// runs in the component folder, as `scripts/run.sh` in a clone does. The
+// names the frame is given reach those files by a link, by a second mount of
+// their folder, by a path longer than the system takes whole, and by a name
+// that changes between a link and a harmless file while the frame saves.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,9 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -53,6 +58,14 @@ public:
     const fs::path component_ = fs::path(DTM_TEST_DATA_DIR).parent_path().parent_path();
     const fs::path build_ = fs::path(DTM_FRAME_CLI).parent_path();
 
+    // A second name of `folder` (a component folder or the build folder, as
+    // the namespace shows them) at `name` in the test's folder: a mount.
+    std::string MountedAgain(const fs::path& folder, const std::string& name) {
+        fs::create_directory(folder_.Dir() / name);
+        mountsAgain_.emplace_back(folder.string(), folder_.Path(name));
+        return folder_.Path(name);
+    }
+
 protected:
     CliComponentFiles() {
         fs::create_directory(copy_);
@@ -74,10 +87,11 @@ protected:
     // Runs the frame with `args` in the component folder, in a namespace of
     // its own that shows the copies; its temporary folder is the test's own.
     CliRun Cli(const std::vector<std::string>& args) {
-        const std::vector<std::pair<std::string, std::string>> binds = {
+        std::vector<std::pair<std::string, std::string>> binds = {
             {(copy_ / "XMLData").string(), (component_ / "XMLData").string()},
             {(copy_ / "Resources").string(), (component_ / "Resources").string()},
             {(copy_ / "build").string(), build_.string()}};
+        binds.insert(binds.end(), mountsAgain_.begin(), mountsAgain_.end());
         const std::string out = folder_.Path("out"), err = folder_.Path("err");
         const CliCommand command(args, folder_.Path("tmp"));
         // A user other than root maps itself into a user namespace of its own,
@@ -130,13 +144,16 @@ protected:
         }
         return listing;
     }
+
+private:
+    std::vector<std::pair<std::string, std::string>> mountsAgain_;
 };
 
 // A file of the component: its name as the user gives it (relative to the
 // component folder, or absolute), and the reason the frame refuses it.
 struct ComponentFile {
     const char* name;
-    std::string (*file)(const CliComponentFiles& test);
+    std::string (*file)(CliComponentFiles& test);
     const char* why;
 };
 
@@ -145,7 +162,7 @@ void PrintTo(const ComponentFile& c, std::ostream* os) { *os << c.name; }
 class CliComponentFile : public CliComponentFiles, public ::testing::WithParamInterface<ComponentFile> {
 protected:
     // Places what the case needs, once; answers the name.
-    std::string File() const { return GetParam().file(*this); }
+    std::string File() { return GetParam().file(*this); }
     std::string Why(const std::string& file) const { return file + " " + GetParam().why; }
 };
 
@@ -182,29 +199,93 @@ TEST_P(CliComponentFile, SaveInAPageScriptRefusesItAndKeepsTheChange) {
 constexpr const char* kInXmlData = "lies in the component's folder XMLData, whose files the DTM reads";
 constexpr const char* kInResources = "lies in the component's folder Resources, whose files the DTM reads";
 
+// `link`, a link in the test's folder to `folder`, followed by `/.` so often
+// that the whole name is longer than the system takes, and `file`.
+std::string LongPathThrough(const CliComponentFiles& t, const std::string& link, const fs::path& folder,
+                            const std::string& file) {
+    fs::create_symlink(folder, t.folder_.Dir() / link);
+    std::string path = t.folder_.Path(link);
+    while (path.size() <= 4200) path += "/.";
+    return path + "/" + file;
+}
+
+const std::string kModuleName = fs::path(DTM_MODULE_FILE).filename().string();
+
 INSTANTIATE_TEST_SUITE_P(
     Files, CliComponentFile,
     ::testing::Values(
-        ComponentFile{"Settings", [](const CliComponentFiles&) { return std::string("Resources/DTM.ini"); },
-                      kInResources},
-        ComponentFile{"Dictionary", [](const CliComponentFiles&) { return std::string("XMLData/DTMDictionary.xml"); },
+        ComponentFile{"Settings", [](CliComponentFiles&) { return std::string("Resources/DTM.ini"); }, kInResources},
+        ComponentFile{"Dictionary", [](CliComponentFiles&) { return std::string("XMLData/DTMDictionary.xml"); },
                       kInXmlData},
-        ComponentFile{"NewFileInXMLData", [](const CliComponentFiles&) { return std::string("XMLData/new.dtm"); },
+        ComponentFile{"NewFileInXMLData", [](CliComponentFiles&) { return std::string("XMLData/new.dtm"); },
                       kInXmlData},
         ComponentFile{"LinkToTheSettings",
-                      [](const CliComponentFiles& t) {
+                      [](CliComponentFiles& t) {
                           const std::string link = t.folder_.Path("settings.dtm");
                           fs::create_symlink(t.component_ / "Resources" / "DTM.ini", link);
                           return link;
                       },
                       kInResources},
-        ComponentFile{"Module", [](const CliComponentFiles&) { return std::string(DTM_MODULE_FILE); },
+        ComponentFile{"LongPathThroughALinkToResources",
+                      [](CliComponentFiles& t) {
+                          return LongPathThrough(t, "l_res", t.component_ / "Resources", "DTM.ini");
+                      },
+                      kInResources},
+        ComponentFile{"LongPathThroughALinkToTheBuildFolder",
+                      [](CliComponentFiles& t) { return LongPathThrough(t, "l_build", t.build_, kModuleName); },
+                      "is the component's module"},
+        ComponentFile{"SettingsInResourcesMountedAgain",
+                      [](CliComponentFiles& t) {
+                          return t.MountedAgain(t.component_ / "Resources", "alias") + "/DTM.ini";
+                      },
+                      kInResources},
+        ComponentFile{"NewFileInAFolderOfXMLDataMountedAgain",
+                      [](CliComponentFiles& t) {
+                          fs::create_directory(t.copy_ / "XMLData" / "inner");
+                          return t.MountedAgain(t.component_ / "XMLData" / "inner", "alias") + "/new.dtm";
+                      },
+                      kInXmlData},
+        ComponentFile{"ModuleInTheBuildFolderMountedAgain",
+                      [](CliComponentFiles& t) { return t.MountedAgain(t.build_, "alias") + "/" + kModuleName; },
+                      "is the component's module"},
+        ComponentFile{"ProgramInTheBuildFolderMountedAgain",
+                      [](CliComponentFiles& t) { return t.MountedAgain(t.build_, "alias") + "/dtm_frame_cli"; },
+                      "is the frame's program"},
+        ComponentFile{"Module", [](CliComponentFiles&) { return std::string(DTM_MODULE_FILE); },
                       "is the component's module"},
         ComponentFile{"PlatformLibrary",
-                      [](const CliComponentFiles& t) { return (t.build_ / "libdtm_platform.so").string(); },
+                      [](CliComponentFiles& t) { return (t.build_ / "libdtm_platform.so").string(); },
                       "is a library loaded beside the component's module"},
-        ComponentFile{"Program", [](const CliComponentFiles&) { return std::string(DTM_FRAME_CLI); },
+        ComponentFile{"Program", [](CliComponentFiles&) { return std::string(DTM_FRAME_CLI); },
                       "is the frame's program"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name that another process turns, again and again, from a harmless file
+// into a link to the settings and back while a page script saves to it: each
+// save writes the harmless file's folder or is refused, and the settings stay.
+TEST_F(CliComponentFiles, ANameTurnedIntoALinkWhileTheFrameSavesLeadsNowhereElse) {
+    constexpr int kSaves = 1000;
+    const fs::path name = folder_.Dir() / "race.dtm", next = folder_.Dir() / "next.dtm";
+    std::string script;
+    for (int i = 0; i < kSaves; ++i) script += "save " + name.string() + "\n";
+    const std::string file = folder_.Write("script.pages", script);
+    const auto before = Listing();
+    std::atomic<bool> saving{true};
+    std::thread swapping([&] {
+        for (bool link = true; saving; link = !link) {
+            std::error_code ec;
+            fs::remove(next, ec);
+            if (link) fs::create_symlink(component_ / "Resources" / "DTM.ini", next, ec);
+            else std::ofstream(next) << "harmless\n";
+            fs::rename(next, name, ec);
+        }
+    });
+    const CliRun run = Cli({"pages", "--script", file});
+    saving = false;
+    swapping.join();
+    if (run.exitCode == kNoNamespace) GTEST_SKIP() << "no mount namespace of the test's own can be made";
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Listing(), before);
+}
 
 }  // namespace

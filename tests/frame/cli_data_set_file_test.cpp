@@ -1,14 +1,19 @@
 // The command-line frame itself with the data-set files a user may hand it:
 // `save` and the main job's --data-set over what is no regular file, a link
-// (another user's in a sticky folder among them), a read-only file or a file
-// beside a "FILE.tmp"; the main job's own data set; `save` and `load` by a
-// relative name; `load` of a file cut short; and the frame whose standard
-// output is lost. Every such file lies in a folder of the test's own, which
-// is the frame's working directory and holds its temporary folder.
+// (another user's in a sticky folder among them), a read-only file, a name
+// after a file or a file beside a "FILE.tmp"; the main job's own data set;
+// `save` and `load` by a relative name and by names with control characters;
+// `load` of a file cut short; a save into the script's copy of the component
+// folder; the frame whose standard output is lost, whose temporary folder
+// cannot be used or that a signal ends. Every such file lies in a folder of
+// the test's own, which is the frame's working directory and holds its
+// temporary folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,13 +84,24 @@ protected:
         }
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addchdir_np(&actions, run_.Path("files").c_str());
-        const CliCommand command(args, run_.Path("tmp"));
+        // The signals that end a run reach the frame as from a shell's
+        // foreground, whatever the test's own process ignores.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t ending;
+        sigemptyset(&ending);
+        sigaddset(&ending, SIGINT);
+        sigaddset(&ending, SIGTERM);
+        posix_spawnattr_setsigdefault(&attributes, &ending);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        const CliCommand command(args, temporary_);
         Started started{0, name};
         // An ignored signal stays ignored in the frame.
         const auto disposition = std::signal(SIGPIPE, output == Output::LostPipeSigpipeIgnored ? SIG_IGN : SIG_DFL);
         const int spawned =
-            ::posix_spawn(&started.pid, DTM_FRAME_CLI, &actions, nullptr, command.Argv(), command.Envp());
+            ::posix_spawn(&started.pid, DTM_FRAME_CLI, &actions, &attributes, command.Argv(), command.Envp());
         std::signal(SIGPIPE, disposition);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (pipe[1] >= 0) ::close(pipe[1]);
         EXPECT_EQ(spawned, 0) << DTM_FRAME_CLI;
@@ -127,6 +143,41 @@ protected:
         return listing;
     }
 
+    // A page script whose lines come through a FIFO that the test writes
+    // (Feed): the run, its copy of the component folder in the temporary
+    // folder, and the FIFO's writing end (-1, the run killed, when the frame
+    // never opened it or made no copy).
+    struct FedScript {
+        Started started;
+        fs::path copy;
+        int fd = -1;
+    };
+    FedScript StartFed(const std::string& name = "run") {
+        const std::string fifo = run_.Path("run/" + name + ".fifo");
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        FedScript fed;
+        fed.started = Start({"pages", "--script", fifo}, Output::File, name);
+        for (int tries = 0; fed.fd < 0 && tries < 3000; ++tries) {
+            fed.fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+            if (fed.fd < 0) ::usleep(10000);
+        }
+        for (int tries = 0; fed.fd >= 0 && fed.copy.empty() && tries < 3000; ++tries) {
+            for (const auto& entry : fs::directory_iterator(run_.Dir() / "tmp"))
+                if (fs::exists(entry.path() / "Resources" / "DTM.ini")) fed.copy = entry.path();
+            if (fed.copy.empty()) ::usleep(10000);
+        }
+        if (fed.fd < 0 || fed.copy.empty()) {
+            ADD_FAILURE() << "the frame did not open its script or made no copy of the component folder";
+            ::kill(fed.started.pid, SIGKILL);
+            if (fed.fd >= 0) ::close(fed.fd);
+            fed.fd = -1;
+        }
+        return fed;
+    }
+    static void Feed(const FedScript& fed, const std::string& lines) {
+        EXPECT_EQ(::write(fed.fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    }
+
     // A good data set, saved by the frame as `name` in the files folder.
     std::string GoodDataSet(const std::string& name) {
         const CliRun run = Pages("save " + File(name) + "\n");
@@ -135,6 +186,8 @@ protected:
     }
 
     TempFolder run_;
+    // The frame's temporary folder (TMPDIR).
+    std::string temporary_ = run_.Path("tmp");
 };
 
 // Types a change on the identification page, so that the instance is modified.
@@ -220,6 +273,21 @@ INSTANTIATE_TEST_SUITE_P(
                         return t.File("link.dtm");
                     },
                     "Permission denied"},
+        // A name after a file is no name the system takes, ".." after it or not.
+        RefusedSave{"DotDotAfterAFileToALinkedFolder",
+                    [](const CliDataSetFiles& t) {
+                        t.Write("plain.txt", "plain\n");
+                        fs::create_directory(t.File("sets"));
+                        fs::create_directory_symlink("sets", t.File("linked"));
+                        return std::string("plain.txt/../linked/set.dtm");
+                    },
+                    "Not a directory"},
+        RefusedSave{"DotDotAfterAFileToANewFile",
+                    [](const CliDataSetFiles& t) {
+                        t.Write("plain.txt", "plain\n");
+                        return std::string("plain.txt/../new.dtm");
+                    },
+                    "Not a directory"},
         // Anyone may place a link in a sticky folder that others may write.
         RefusedSave{"AnotherUsersLinkInAStickyFolder",
                     [](const CliDataSetFiles& t) {
@@ -592,6 +660,120 @@ TEST_F(CliDataSetFiles, ValuesOutOfRangeOrLengthLoadAsStoredAndAreNotTakenOver) 
     EXPECT_NE(saved.find("\n~/Address\t2\t-5\n"), std::string::npos);
     EXPECT_NE(saved.find("\n~/NewAddress\t2\t999\n"), std::string::npos);
     EXPECT_NE(saved.find("\nPHYS/TAG_DESC\t8\t" + std::string(40, 'A') + "\n"), std::string::npos);
+}
+
+// A save into the script's copy of the component folder would go with the
+// copy at the end of the run: it is refused, and so is one that would replace
+// a file the DTM wrote there (its analysis report). The copy's name comes
+// with the run, so the script comes through a FIFO.
+TEST_F(CliDataSetFiles, ASaveIntoTheScriptsCopyOfTheComponentFolderIsRefused) {
+    const FedScript fed = StartFed();
+    ASSERT_GE(fed.fd, 0);
+    const std::string copy = fed.copy.string();
+    Feed(fed, kTypeAChange + "save " + copy + "/x.ds\nsave " + copy + "/Analysis.txt\nsave " + copy +
+                  "/Resources/x.ds\nexpect state modified = true\n");
+    ::close(fed.fd);
+    const CliRun run = Wait(fed.started);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const std::string removed = " lies in the script's copy of the component folder, which is removed at the end of "
+                                "the run; the instance stays as it was)\n";
+    EXPECT_NE(run.out.find("save: refused (<folder>/x.ds" + removed + "save: refused (<folder>/Analysis.txt" +
+                           removed +
+                           "save: refused (<folder>/Resources/x.ds lies in the component's folder Resources, whose "
+                           "files the DTM reads; the instance stays as it was)\nexpect ok\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "dtm_frame_cli: line 3: save: refused (<folder>/x.ds" + removed +
+                           "dtm_frame_cli: line 4: save: refused (<folder>/Analysis.txt" + removed +
+                           "dtm_frame_cli: line 5: save: refused (<folder>/Resources/x.ds lies in the component's "
+                           "folder Resources, whose files the DTM reads; the instance stays as it was)\n");
+}
+
+// SIGINT or SIGTERM while a page script runs: the run stops, removes its
+// copy of the component folder, and the frame ends by the signal.
+TEST_F(CliDataSetFiles, ASignalThatEndsAPageScriptLeavesNothingInTheTemporaryFolder) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const std::string name = signal == SIGINT ? "int" : "term";
+        const FedScript fed = StartFed(name);
+        ASSERT_GE(fed.fd, 0) << name;
+        Feed(fed, "state\n");
+        EXPECT_EQ(::kill(fed.started.pid, signal), 0);
+        ::close(fed.fd);
+        const CliRun run = Wait(fed.started);
+        EXPECT_EQ(run.signal, signal) << name << " " << run.exitCode << "\n" << run.err;
+        EXPECT_TRUE(fs::is_empty(run_.Dir() / "tmp")) << name;
+        for (const auto& entry : fs::directory_iterator(run_.Dir() / "tmp")) fs::remove_all(entry.path());
+    }
+}
+
+// SIGTERM once the main job has made its folder for the data set (the
+// moment the folder appears in the temporary folder): the job ends, the
+// folder goes and the frame ends by the signal. A run that ended before the
+// signal came is tried again.
+TEST_F(CliDataSetFiles, ASignalWhileTheMainJobHoldsItsDataSetLeavesNothingInTheTemporaryFolder) {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, run_.Path("tmp").c_str(), IN_CREATE | IN_ONLYDIR), 0);
+    bool caught = false;
+    for (int attempt = 0; attempt < 10 && !caught; ++attempt) {
+        const Started started = Start({});
+        pollfd made{watch, POLLIN, 0};
+        ASSERT_EQ(::poll(&made, 1, 30000), 1) << "the main job made no folder";
+        EXPECT_EQ(::kill(started.pid, SIGTERM), 0);
+        alignas(inotify_event) char events[4096];
+        EXPECT_GT(::read(watch, events, sizeof events), 0);
+        const CliRun run = Wait(started);
+        if (run.signal == 0 && run.exitCode == 0) continue;
+        caught = true;
+        EXPECT_EQ(run.signal, SIGTERM) << run.exitCode << "\n" << run.err;
+        EXPECT_TRUE(fs::is_empty(run_.Dir() / "tmp"));
+    }
+    ::close(watch);
+    if (!caught) GTEST_SKIP() << "every run ended before the signal came";
+}
+
+// A temporary folder that cannot be used is named with the reason.
+TEST_F(CliDataSetFiles, ATemporaryFolderThatCannotBeUsedIsNamed) {
+    Write("plain.txt", "plain\n");
+    const std::pair<std::string, const char*> folders[] = {{run_.Path("missing"), "No such file or directory"},
+                                                           {File("plain.txt"), "Not a directory"}};
+    for (const auto& [folder, reason] : folders) {
+        temporary_ = folder;
+        const CliRun run = Cli({});
+        EXPECT_EQ(run.exitCode, 4) << run.out;
+        EXPECT_EQ(run.err, "dtm_frame_cli: the data set was not stored to a new folder in the temporary folder: the "
+                           "temporary folder " + folder + " cannot be used: " + reason +
+                               "; the load into a second instance is skipped\n");
+    }
+}
+
+// A file name with control characters in it is said as the script's escapes
+// write it, on every line that names it: it cannot end a line and start one
+// of its own, nor reach the terminal as a control.
+TEST_F(CliDataSetFiles, AFileNameIsSaidWithItsControlsEscaped) {
+    const CliRun pages = Pages("save \"a\\nexpect ok\\n.ds\"\nload \"a\\nexpect ok\\n.ds\"\nsave \"\\x1B[31mred.ds\"\n"
+                               "load \"no\\r\\tne\\x9B.ds\"\n");
+    EXPECT_EQ(pages.exitCode, 0) << pages.out;
+    for (const char* line : {"saved a\\nexpect ok\\n.ds", "loaded a\\nexpect ok\\n.ds into a new instance",
+                             "saved \\x1B[31mred.ds",
+                             "load: refused (no\\r\\tne\\x9B.ds is no data-set file: there is none; the instance "
+                             "stays)"})
+        EXPECT_NE(pages.out.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n" << pages.out;
+    EXPECT_EQ(pages.out.find("\nexpect ok\n"), std::string::npos) << pages.out;
+    EXPECT_EQ(pages.err, "dtm_frame_cli: line 4: load: refused (no\\r\\tne\\x9B.ds is no data-set file: there is "
+                         "none; the instance stays)\n");
+    EXPECT_EQ(Read("a\nexpect ok\n.ds").rfind("DeviceType.ManufacturerId\t", 0), 0u);
+    EXPECT_EQ(Read("\x1B[31mred.ds").rfind("DeviceType.ManufacturerId\t", 0), 0u);
+
+    const CliRun stored = Cli({"--data-set", "job\x1B[2J.ds"});
+    EXPECT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_NE(stored.out.find("\nStored the instance to job\\x1B[2J.ds: True\n"), std::string::npos) << stored.out;
+    fs::create_directory(File("sets\n"));
+    const CliRun refused = Cli({"--data-set", "sets\n"});
+    EXPECT_EQ(refused.exitCode, 4) << refused.out;
+    EXPECT_NE(refused.out.find("\nStored the instance to sets\\n: False\n"), std::string::npos) << refused.out;
+    EXPECT_EQ(refused.err, "dtm_frame_cli: the data set was not stored to sets\\n: the file cannot be written: Is a "
+                           "directory; the load into a second instance is skipped\n");
 }
 
 }  // namespace

@@ -284,6 +284,23 @@ TEST_F(CliPageScript, OpenWithAPathShowsItsControlOrTabOrOpensNothing) {
          "\nerror: no control \"ctlProfilViewDyn.TabStrip.17\" on ctlProfilViewDyn"},
         {"open 10 path=TabStrip.4\npages", "--online", 3, "\nerror: no control \"TabStrip.4\" on ctlOnline"},
         {"open 98 path=cmdOk\npages", "", 3, "\nerror: ctlMethodAnalysis takes no control path"},
+        // A strip is shown at one of its tabs: the strip alone names none.
+        {"open 1 path=TabStrip\npages", "", 3,
+         "\nerror: no tab \"TabStrip\" on ctlOffline: a path to the strip names one of its tabs, TabStrip.1 to "
+         "TabStrip.3"},
+        {"open 1 path=ctlInput.TabStrip\npages", "", 3,
+         "\nerror: no tab \"ctlInput.TabStrip\" on ctlOffline: a path to the strip names one of its tabs, "
+         "ctlInput.TabStrip.1 to ctlInput.TabStrip.3"},
+        {"open 8 path=ctlProfilViewDyn.TabStrip\npages", "", 3,
+         "\nerror: no tab \"ctlProfilViewDyn.TabStrip\" on ctlProfilViewDyn: a path to the strip names one of its "
+         "tabs, ctlProfilViewDyn.TabStrip.1 to ctlProfilViewDyn.TabStrip.10"},
+        {"open 2 path=TabStrip\npages", "--online", 3,
+         "\nerror: no tab \"TabStrip\" on ctlSimulation: a path to the strip names one of its tabs, TabStrip.1 to "
+         "TabStrip.6"},
+        // Every name of a path names something.
+        {"open 1 path=TabStrip.\npages", "", 3, "\nerror: no control \"TabStrip.\" on ctlOffline"},
+        {"open 5 path=TabStrip.\npages", "--online", 3, "\nerror: no control \"TabStrip.\" on ctlDiagnosis"},
+        {"open 1 path=ctlInput..TabStrip.1\npages", "", 3, "\nerror: no control \"ctlInput..TabStrip.1\" on ctlOffline"},
         {"open 8 path=ctlProfilViewDyn.TabStrip.7\nexpect TabStrip selected = 7", "", 0, "\nexpect ok\n"},
         {"open 8 path=.TabStrip.7\nexpect TabStrip selected = 7", "", 0, "\nexpect ok\n"},
         {"open 1 path=TabStrip.3\nexpect TabStrip selected = 3", "", 0, "\nexpect ok\n"},
@@ -301,6 +318,14 @@ TEST_F(CliPageScript, OpenWithAPathShowsItsControlOrTabOrOpensNothing) {
         EXPECT_NE(run.out.find(expected), std::string::npos) << c.script << "\n" << run.out;
         EXPECT_EQ(run.out.find("\nopened ") == std::string::npos, c.exitCode == 3) << c.script << "\n" << run.out;
     }
+    // A function without a page shows no control: with a path it is not carried out.
+    const CliRun run = Run("open 501 path=nosuch\npages\n");
+    EXPECT_EQ(run.exitCode, 3) << run.out;
+    EXPECT_NE(run.out.find("\nerror: no control \"nosuch\": function 501 has no page; nothing is carried out\n"
+                           "no page open\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("OnPrint"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // Replacing a file's content through a new file renamed over it: the new file
 // takes the old one's owner, group and mode; a symbolic link is followed but
-// for one that another user placed in a sticky folder others may write. Only
-// a privileged caller can give a file or a link to another user, so those
-// cases run as root only.
+// for one that another user placed in a sticky folder others may write; the
+// name is walked as the system walks it, and the check is asked about the
+// folder and file the walk reached. Only a privileged caller can give a file
+// or a link to another user, so those cases run as root only.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/TempFolder.h"
@@ -105,5 +107,91 @@ INSTANTIATE_TEST_SUITE_P(
         SharedLink{"AnotherUsersInAStickyFolderOthersMayNotWrite", 01775, true, false, false, "shared/up/target.dtm",
                    true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name as the system walks it: ".." leads to the folder that holds the one
+// a link led to, a name after a file is no name, and a name may be longer
+// than the system takes whole. In the test's folder: the folders "a" and
+// "a/b", the file "a/old.dtm", the link "lb" to "a/b" and the file "plain".
+struct WalkedName {
+    const char* name;
+    std::string (*path)();  // the name written, in the test's folder
+    const char* folder;     // where the file is written ("" none)
+    const char* file;       // its name there
+    bool exists;            // the check is told of a file it replaces
+    const char* reason;     // why nothing is written ("" none)
+};
+
+void PrintTo(const WalkedName& c, std::ostream* os) { *os << c.name; }
+
+class FileReplaceWalk : public ::testing::TestWithParam<WalkedName> {};
+
+TEST_P(FileReplaceWalk, WritesWhereTheSystemWouldAndAsksTheCheckAboutIt) {
+    const WalkedName& c = GetParam();
+    TempFolder folder;
+    fs::create_directories(folder.Dir() / "a" / "b");
+    folder.Write("a/old.dtm", "old\n");
+    folder.Write("plain", "plain\n");
+    fs::create_directory_symlink("a/b", folder.Dir() / "lb");
+    const auto identity = [&](const std::string& name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(folder.Path(name).c_str(), &st), 0) << name;
+        return platform::win::FileIdentity{st.st_dev, st.st_ino};
+    };
+    std::optional<platform::win::FileIdentity> askedFolder, askedFile;
+    const platform::win::ReplaceCheck check = [&](const auto& folderReached, const auto* file) {
+        askedFolder = folderReached;
+        if (file) askedFile = *file;
+        return std::string();
+    };
+    const std::string path = folder.Path(c.path());
+    std::string why;
+    EXPECT_EQ(platform::win::MayReplaceFile(path, &why, check), *c.reason == 0) << why;
+    EXPECT_EQ(why, c.reason);
+    if (*c.reason != 0) {
+        EXPECT_FALSE(askedFolder);
+        return;
+    }
+    const std::string written = std::string(c.folder) + "/" + c.file;
+    EXPECT_EQ(askedFolder, identity(c.folder));
+    EXPECT_EQ(askedFile, c.exists ? std::optional(identity(written)) : std::nullopt);
+    ASSERT_TRUE(platform::win::ReplaceFileContent(path, "new\n", &why, check)) << why;
+    EXPECT_EQ(folder.Read(written), "new\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileReplaceWalk,
+    ::testing::Values(
+        WalkedName{"AFileThatExists", [] { return std::string("a/old.dtm"); }, "a", "old.dtm", true, ""},
+        WalkedName{"DotDotAfterALink", [] { return std::string("lb/../new.dtm"); }, "a", "new.dtm", false, ""},
+        WalkedName{"DotDotAfterALinkToAFileThatExists", [] { return std::string("lb/../old.dtm"); }, "a", "old.dtm",
+                   true, ""},
+        WalkedName{"LongerThanTheSystemTakesWhole",
+                   [] {
+                       std::string path = "lb";
+                       while (path.size() <= 4200) path += "/.";
+                       return path + "/../new.dtm";
+                   },
+                   "a", "new.dtm", false, ""},
+        WalkedName{"DotDotAfterAFile", [] { return std::string("plain/../a/new.dtm"); }, "", "", false,
+                   "Not a directory"},
+        WalkedName{"ANameAfterAFile", [] { return std::string("a/old.dtm/new.dtm"); }, "", "", false,
+                   "Not a directory"},
+        WalkedName{"AFolderMissingOnTheWay", [] { return std::string("missing/../a/new.dtm"); }, "", "", false,
+                   "No such file or directory"},
+        WalkedName{"AFolderThroughALink", [] { return std::string("lb/"); }, "", "", false, "Is a directory"},
+        WalkedName{"DotDot", [] { return std::string("a/b/.."); }, "", "", false, "Is a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the check answers refuses the write, as it says it.
+TEST(FileReplace, ARefusalOfTheCheckWritesNothing) {
+    TempFolder folder;
+    const std::string file = folder.Write("old.dtm", "old\n");
+    std::string why;
+    const auto refuse = [](const auto&, const auto*) { return std::string("not here"); };
+    EXPECT_FALSE(platform::win::ReplaceFileContent(file, "new\n", &why, refuse));
+    EXPECT_EQ(why, "not here");
+    EXPECT_EQ(folder.Read("old.dtm"), "old\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir()), fs::directory_iterator()), 1);
+}
 
 }  // namespace
