@@ -1,0 +1,122 @@
+#pragma once
+// What the sweeps over a whole data set share: an element's value put into
+// the simulated device's memory by the element's own coding, the classes of
+// values the device may hold, and a list of the elements a path did not carry
+// unchanged, reported in one message per path.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frame/FrameSession.h"
+#include "frame/SimulatedDevice.h"
+#include "model/elements/clsDataElement.h"
+#include "platform/com/ClassRegistry.h"
+#include "platform/com/Variant.h"
+#include "platform/rt/Parameters.h"
+
+namespace dtm::testing::sweep {
+
+// ---- The device's coding of an element ----
+
+// The bytes of the element in its parameter: from, to (exclusive) and, for a
+// bit field, the bits it owns.
+struct ByteRange {
+    size_t from = 0, to = 0;
+    uint8_t mask = 0xFF;
+};
+ByteRange BytesOf(const clsDataElement& el);
+// Whether the element is coded in a device parameter (an address, a position
+// in it and a type with a coding).
+bool IsCoded(const clsDataElement& el);
+// Codes `value` (of the type the element decodes to) into the parameter's
+// `bytes` at the element's place, the other bytes left as they are. False
+// when the value does not fit the coding (the test's own mistake).
+bool Encode(const clsDataElement& el, const platform::Variant& value, std::vector<uint8_t>& bytes);
+// The same into the device's memory.
+bool PutIntoDevice(frame::SimulatedDevice& device, const clsDataElement& el, const platform::Variant& value);
+// Whether the element's value is a unit code: an Unsigned16 whose list holds
+// units of the unit table.
+bool IsUnitElement(const clsDataElement& el);
+
+// ---- Values the device holds, by class ----
+
+// One element as a value class sees it: its place in the sweep's order
+// spreads values that a class cycles through over the elements.
+struct Slot {
+    const clsDataElement& el;
+    size_t ordinal;
+};
+// A class of values: what the device holds for an element in it (Empty: the
+// device keeps its own value).
+struct ValueClass {
+    const char* name;
+    platform::Variant (*valueFor)(const Slot& slot);
+};
+// The classes of the device sweep.
+const std::vector<ValueClass>& DeviceValueClasses();
+
+// Elements whose value the device must keep for the sweep to run at all:
+// its identity (a connect checks it) and its write lock (a download needs
+// it open).
+bool KeptAsTheDeviceHasIt(const clsDataElement& el);
+
+// ---- Comparison ----
+
+// "" when `got` is `want` as the device codes it (a float by its 32 bits,
+// an integer by its number, a text, octets or a date exactly); else what
+// `got` is instead, relative to the element's initial value.
+std::string Difference(const clsDataElement& el, const platform::Variant& got, const platform::Variant& want);
+// A value as the reports show it (a float with its bits).
+std::string Shown(const platform::Variant& value);
+
+// The elements one path did not carry unchanged, reported together: the
+// same difference in several blocks ("FUNC/1/AI/X" … "FUNC/7/AI/X") is one
+// line.
+class Mismatches {
+public:
+    explicit Mismatches(std::string path) : path_(std::move(path)) {}
+    void Add(const std::string& element, const std::string& what);
+    // A failure of the path as a whole (a load that failed, a document refused).
+    void Fail(const std::string& what) { failures_.push_back(what); }
+    bool Empty() const { return entries_.empty() && failures_.empty(); }
+    size_t Count() const { return entries_.size(); }
+    // "PATH: N elements differ …", one line per element group; "" when empty.
+    std::string Report() const;
+
+private:
+    std::string path_;
+    std::vector<std::string> failures_;
+    std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+// ---- The paths of a data set ----
+
+// What a path must carry: the element's value, and for a value with a unit
+// the unit code it is expressed in (0: none to compare).
+struct Expected {
+    std::string name;
+    platform::Variant value;
+    int16_t unit = 0;
+};
+
+// Compares the instance's elements with what they must hold.
+void CompareElements(Mismatches& report, const platform::rt::Parameters& parameters,
+                     const std::vector<Expected>& expected);
+// Compares the bytes of every writable device parameter with the coding of
+// what its elements must hold.
+void CompareDevice(Mismatches& report, const frame::SimulatedDevice& device,
+                   const platform::rt::Parameters& parameters, const std::vector<Expected>& expected);
+
+// Carries the data set of `source` (of the device type `typeDocument`)
+// through the DTM's own property-bag persistence into a new instance, through
+// GetParameters of the whole instance into SetParameters of a new instance,
+// and downloads the loaded instance into `device`; each path's report.
+std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& registry, frame::FrameSession& source,
+                                              const std::string& typeDocument, frame::SimulatedDevice& device,
+                                              const std::vector<Expected>& expected);
+
+// The device type document and the name of a model.
+std::string TypeDocument(frame::SimulatedDevice::Model model);
+
+}  // namespace dtm::testing::sweep
