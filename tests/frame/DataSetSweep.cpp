@@ -7,7 +7,9 @@
 #include <limits>
 #include <optional>
 #include <regex>
+#include <set>
 
+#include "blocks/DataModel_P3_FB_AI.h"
 #include "core/services/ConvStr.h"
 #include "core/services/ProjectHelpers.h"
 #include "frame/DeviceChannel.h"
@@ -18,6 +20,10 @@
 #include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/com/TextCoding.h"
 #include "platform/ctl/ctlParameter.h"
+
+namespace dtm::frame {
+void PrintTo(SimulatedDevice::Model model, std::ostream* out) { *out << SimulatedDevice::ModelName(model); }
+}  // namespace dtm::frame
 
 namespace dtm::testing::sweep {
 
@@ -30,6 +36,7 @@ constexpr int32_t kOctets = 1, kBits = 2, kU16 = 3, kU24 = 4, kI16 = 5, kI24 = 6
                   kDate = 12, kText = 14, kU32 = 16;
 constexpr int32_t kDateBytes = 8;
 constexpr int32_t kValueListRow = 3, kBitListRow = 4;
+constexpr double kProfileStartValue = 3.402823E+38;  // the profile's "no limit"
 
 bool IsIntegerType(int32_t type) {
     return type == kBits || type == kU16 || type == kU24 || type == kI16 || type == kI24 || type == kI32 ||
@@ -125,7 +132,7 @@ Variant LowestOfCoding(const Slot& s) {
 // float holds it (3.40282306E+38).
 Variant ProfileStartValue(const Slot& s) {
     if (s.el.ValueType != kFloat) return {};
-    const float start = static_cast<float>(3.402823E+38);
+    const auto start = static_cast<float>(kProfileStartValue);
     return Variant::Sng(s.ordinal % 2 == 0 ? start : -start);
 }
 
@@ -136,7 +143,8 @@ Variant SmallestFloat(const Slot& s) {
     return Float(Cycle(kBitsOf, s.ordinal));
 }
 
-// The bounds of all the element's ranges: the lowest minimum and the highest maximum.
+}  // namespace
+
 std::optional<std::pair<double, double>> RangeOf(const clsDataElement& el) {
     Variant lo, hi;
     std::optional<std::pair<double, double>> bounds;
@@ -148,6 +156,20 @@ std::optional<std::pair<double, double>> RangeOf(const clsDataElement& el) {
     }
     return bounds;
 }
+
+std::optional<std::pair<double, double>> Bounds(const clsDataElement& el) {
+    if (const auto range = RangeOf(el)) return range;
+    if (el.ValueType == kFloat) return std::make_pair(-kProfileStartValue, kProfileStartValue);
+    if (IsIntegerType(el.ValueType))
+        return std::make_pair(static_cast<double>(LowestInteger(el)), static_cast<double>(HighestInteger(el)));
+    return std::nullopt;
+}
+
+bool IsIntegerElement(const clsDataElement& el) { return IsIntegerType(el.ValueType); }
+
+Variant FullLengthTextOf(int32_t length) { return FullLengthText(length); }
+
+namespace {
 
 // The nearest value past a bound the element's coding holds; Empty when none.
 Variant JustPast(const clsDataElement& el, double bound, bool above) {
@@ -198,17 +220,16 @@ Variant CodeTheListLacks(const Slot& s) {
     return Fits(el, code) ? Integer(el, code) : Variant();
 }
 
-// Ordinary values: floats with a fraction, integers of the upper half (an
-// Unsigned32 past 2^31), lists at their first entry, units at another unit of
-// their list than the initial one, a short text with XML specials.
+// Ordinary values: floats with a fraction (inside the element's range), integers
+// of the upper half (an Unsigned32 past 2^31), lists at their first entry,
+// units spread over the other units of their list, a short text with XML
+// specials and a leading blank.
 Variant MidValue(const Slot& s) {
     const clsDataElement& el = s.el;
     if (IsUnitElement(el)) {
-        const auto list = ListOf(el);
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            if (it->code != el.nInitUnit && !IsSameValue(Variant::Lng(static_cast<int32_t>(it->code)), el.InitialValue))
-                return Integer(el, it->code);
-        return {};
+        auto list = ListOf(el);
+        std::erase_if(list, [&](const auto& e) { return e.code == el.nInitUnit || IsSameValue(Variant::Lng(static_cast<int32_t>(e.code)), el.InitialValue); });
+        return list.empty() ? Variant() : Integer(el, Cycle(list, s.ordinal).code);
     }
     if (HasValueList(el)) return Integer(el, ListOf(el).front().code);
     if (IsIntegerType(el.ValueType)) {
@@ -216,7 +237,12 @@ Variant MidValue(const Slot& s) {
         return Integer(el, IsSignedType(el.ValueType) ? -(highest / 3) : highest - highest / 3);
     }
     switch (el.ValueType) {
-        case kFloat: return Float(s.ordinal % 2 == 0 ? 0x3E2AAAAA : 0xC2F6E979);  // 0.16666666, -123.456
+        case kFloat: {
+            const Variant mid = Float(s.ordinal % 2 == 0 ? 0x3E2AAAAA : 0xC2F6E979);  // 0.16666666, -123.456
+            const auto range = RangeOf(el);
+            if (!range || (com::CDbl(mid) >= range->first && com::CDbl(mid) <= range->second)) return mid;
+            return Variant::Sng(static_cast<float>(range->first + (range->second - range->first) / 3));
+        }
         case kOctets: {
             std::vector<uint8_t> octets(static_cast<size_t>(el.ValueTypeLength));
             for (size_t i = 0; i < octets.size(); ++i) octets[i] = static_cast<uint8_t>(0x10 * (i + 1) + i + 1);
@@ -226,6 +252,19 @@ Variant MidValue(const Slot& s) {
         case kDate: return Date(2024, 2, 29, 12, 34, 56789);
         default: return {};
     }
+}
+
+// The AI blocks' own unit text: the output unit at the text unit, the text
+// full length, the values in it ordinary ones.
+Variant TextUnit(const Slot& s) {
+    const clsDataElement& el = s.el;
+    if (IsUnitElement(el)) {
+        const auto list = ListOf(el);
+        const bool offersText = std::any_of(list.begin(), list.end(), [](const auto& e) { return e.code == kTextUnitCode; });
+        return offersText ? Integer(el, kTextUnitCode) : Variant();
+    }
+    if (el.ValueType == kText && el.Name.ends_with("/OUT_UNIT_TEXT")) return FullLengthText(el.ValueTypeLength);
+    return el.ValueType == kFloat ? MidValue(s) : Variant();
 }
 
 Variant UnitCodeUpTo32767(const Slot& s) {
@@ -354,6 +393,7 @@ const std::vector<ValueClass>& DeviceValueClasses() {
         {"JustBelowRange", JustBelowRange},
         {"CodesListsLack", CodeTheListLacks},
         {"MidValuesOtherUnits", MidValue},
+        {"TextUnits", TextUnit},
         {"UnitCodesUpTo32767", UnitCodeUpTo32767},
         {"UnitCodesFrom32768", UnitCodeFrom32768},
     };
@@ -428,9 +468,10 @@ std::string Mismatches::Report() const {
     if (Empty()) return "";
     std::string text = path_ + ":";
     for (const auto& failure : failures_) text += "\n  " + failure;
+    for (const auto& note : notes_) text += "\n  (" + note + ")";
     if (entries_.empty()) return text;
     text += "\n  " + std::to_string(entries_.size()) + (entries_.size() == 1 ? " element differs" : " elements differ") +
-            " (device value → value on this path):";
+            " (what it must hold → what it holds on this path):";
     // One line per pattern and difference, the block numbers collected.
     static const std::regex kBlock("^(FUNC|TRANS)/([0-9]+)/");
     struct Group {
@@ -504,12 +545,17 @@ void CompareElements(Mismatches& report, const platform::rt::Parameters& paramet
 }
 
 void CompareDevice(Mismatches& report, const frame::SimulatedDevice& device, const platform::rt::Parameters& parameters,
-                   const std::vector<Expected>& expected) {
+                   const std::vector<Expected>& expected, const std::set<std::pair<uint8_t, uint8_t>>& refused) {
     for (const Expected& e : expected) {
         const clsDataElement* el = ElementOf(parameters, e.name);
-        if (!el || !IsCoded(*el)) continue;
+        // A command is no value of the data set: the device's bytes say what it does.
+        if (!el || !IsCoded(*el) || (el->ElementMode & clsDataElement::kModeCommand) != 0) continue;
         const auto slot = static_cast<uint8_t>(el->Slot), index = static_cast<uint8_t>(el->index);
         if (!device.IsWritable(slot, index)) continue;
+        if (refused.count({slot, index})) {
+            report.Note(e.name + ": the device refused its write");
+            continue;
+        }
         const std::vector<uint8_t> held = device.Bytes(slot, index);
         std::vector<uint8_t> coded = held;
         if (!Encode(*el, e.value, coded)) {
@@ -563,9 +609,15 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
     } else if (!loaded.SetCommunication()) {
         download.Fail("the loaded instance did not connect");
     } else {
+        const size_t firstTransaction = device.Log().size();
         const frame::TransferOutcome outcome = loaded.Download();
         if (!outcome.finished) download.Fail("the download did not finish");
-        CompareDevice(download, device, *loaded.Context()->Parameters(), expected);
+        // What the device itself refused (a mode its block does not permit) it does not hold.
+        std::set<std::pair<uint8_t, uint8_t>> refused;
+        const auto& log = device.Log();
+        for (size_t i = std::max(firstTransaction, log.first()); i < log.size(); ++i)
+            if (log[i].request.write && !log[i].answer.Ok()) refused.insert({log[i].request.slot, log[i].request.index});
+        CompareDevice(download, device, *loaded.Context()->Parameters(), expected, refused);
         if (!download.Empty() && !outcome.ok) download.Fail("the DTM reported the download as failed");
     }
     return {saved, document, download};

@@ -5,6 +5,9 @@
 // unchanged, reported in one message per path.
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,11 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/Variant.h"
 #include "platform/rt/Parameters.h"
+
+namespace dtm::frame {
+// The model's name in the names of parameterised tests.
+void PrintTo(SimulatedDevice::Model model, std::ostream* out);
+}  // namespace dtm::frame
 
 namespace dtm::testing::sweep {
 
@@ -38,6 +46,17 @@ bool PutIntoDevice(frame::SimulatedDevice& device, const clsDataElement& el, con
 // Whether the element's value is a unit code: an Unsigned16 whose list holds
 // units of the unit table.
 bool IsUnitElement(const clsDataElement& el);
+
+// The bounds of the element's ranges (the lowest minimum, the highest
+// maximum); none when it has no range.
+std::optional<std::pair<double, double>> RangeOf(const clsDataElement& el);
+// Its range, else what its type holds: a float ±3.402823E+38 (the profile's
+// "no limit"), an integer its coding's limits; none for other types.
+std::optional<std::pair<double, double>> Bounds(const clsDataElement& el);
+bool IsIntegerElement(const clsDataElement& el);
+// A text of `length` characters: Latin-1 letters and signs, the XML
+// specials among them, the last one no blank.
+platform::Variant FullLengthTextOf(int32_t length);
 
 // ---- Values the device holds, by class ----
 
@@ -79,6 +98,8 @@ public:
     void Add(const std::string& element, const std::string& what);
     // A failure of the path as a whole (a load that failed, a document refused).
     void Fail(const std::string& what) { failures_.push_back(what); }
+    // What the report says alongside, no failure of its own.
+    void Note(const std::string& what) { notes_.push_back(what); }
     bool Empty() const { return entries_.empty() && failures_.empty(); }
     size_t Count() const { return entries_.size(); }
     // "PATH: N elements differ …", one line per element group; "" when empty.
@@ -86,7 +107,7 @@ public:
 
 private:
     std::string path_;
-    std::vector<std::string> failures_;
+    std::vector<std::string> failures_, notes_;
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 
@@ -104,9 +125,11 @@ struct Expected {
 void CompareElements(Mismatches& report, const platform::rt::Parameters& parameters,
                      const std::vector<Expected>& expected);
 // Compares the bytes of every writable device parameter with the coding of
-// what its elements must hold.
+// what its elements must hold; commands, and the parameters whose writes the
+// device refused (`refused`, slot and index), are left out.
 void CompareDevice(Mismatches& report, const frame::SimulatedDevice& device,
-                   const platform::rt::Parameters& parameters, const std::vector<Expected>& expected);
+                   const platform::rt::Parameters& parameters, const std::vector<Expected>& expected,
+                   const std::set<std::pair<uint8_t, uint8_t>>& refused);
 
 // Carries the data set of `source` (of the device type `typeDocument`)
 // through the DTM's own property-bag persistence into a new instance, through

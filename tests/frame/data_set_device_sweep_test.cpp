@@ -21,10 +21,6 @@
 #include "platform/rt/DTMContext.h"
 #include "platform/ui/Environment.h"
 
-namespace dtm::frame {
-void PrintTo(SimulatedDevice::Model model, std::ostream* out) { *out << SimulatedDevice::ModelName(model); }
-}  // namespace dtm::frame
-
 namespace {
 
 using namespace dtm::testing::sweep;
