@@ -145,6 +145,8 @@ std::string NumberWithPoint(const Variant& value) {
         for (const NonFiniteWord& word : kNonFiniteWords) {
             if (std::isnan(word.value) ? std::isnan(d) : d == word.value) return word.text;
         }
+        // Minus zero keeps its sign: "0" would read back as plus zero.
+        if (d == 0 && std::signbit(d)) return "-0";
     }
     if (value.Type() == com::VarType::Single) return ExactNumberText(com::CSng(value), 7);
     if (value.Type() == com::VarType::Double) return ExactNumberText(com::CDbl(value), 15);

@@ -411,6 +411,9 @@ TEST_F(ElementPersistence, FloatNodeReadsBackWhatItWrote) {
         {8, Variant::Sng(std::numeric_limits<float>::denorm_min()), "1.401298E-45[kg/s]"},
         {9, Variant::Dbl(0.1 + 0.2), "0.30000000000000004[kg/s]"},
         {9, Variant::Dbl(1.23456), "1.23456[kg/s]"},
+        // Minus zero, as a device may hold it, keeps its sign.
+        {8, Variant::Sng(-0.0f), "-0[kg/s]"},
+        {9, Variant::Dbl(-0.0), "-0[kg/s]"},
     };
     for (const auto& c : cases) {
         auto el = Add(std::string("PHYS/F") + std::to_string(c.type) + c.text, c.type, -1);
@@ -430,6 +433,8 @@ TEST_F(ElementPersistence, FloatNodeReadsBackWhatItWrote) {
             EXPECT_TRUE(IsSameValue(twin->TransientValue, c.value)) << c.text;
         else
             EXPECT_TRUE(Identical(twin->TransientValue, c.value)) << c.text;
+        EXPECT_EQ(std::signbit(platform::com::CDbl(twin->TransientValue)), std::signbit(platform::com::CDbl(c.value)))
+            << c.text;
         EXPECT_EQ(twin->nTransientUnit, kKgPerSecond) << c.text;
     }
 }
