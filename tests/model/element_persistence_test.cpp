@@ -501,17 +501,30 @@ TEST_F(ElementPersistence, OctetStringNodeIsHexText) {
     EXPECT_TRUE(Identical(el->TransientValue, Variant::ByteArray({0x0A, 0xFF})));
 }
 
+// A date goes out in the XML form, with its milliseconds when it has some (an
+// alarm's time stamp from the device), and reads back to the millisecond.
 TEST_F(ElementPersistence, DateNodeReadsBackWhatItWrote) {
     auto el = Add("PHYS/INSTALL_DATE", 11, 8);
-    const double serial = 45293 + (3 * 3600 + 4 * 60 + 5) / 86400.0;
-    el->TransientValue = Variant::Date(serial);
-    platform::xml::Document doc;
-    auto node = Node(doc, "<v name=\"INSTALL_DATE\"/>");
-    ASSERT_TRUE(el->WriteToDtmVariable(node, mc.ctx));
-    el->TransientValue = Variant();
-    ASSERT_TRUE(el->ReadFromDtmVariable(node, mc.ctx));
-    ASSERT_EQ(el->TransientValue.Type(), platform::com::VarType::Date);
-    EXPECT_NEAR(el->TransientValue.DateSerial(), serial, 1e-9);
+    const struct {
+        double serial;
+        const char* text;
+    } cases[] = {
+        {45293 + (3 * 3600 + 4 * 60 + 5) / 86400.0, "2024-01-02T03:04:05"},
+        {45351 + (12 * 3600 + 34 * 60 + 56.789) / 86400.0, "2024-02-29T12:34:56.789"},
+        {54788 + (23 * 3600 + 59 * 60 + 59.999) / 86400.0, "2049-12-31T23:59:59.999"},
+    };
+    for (const auto& c : cases) {
+        el->TransientValue = Variant::Date(c.serial);
+        platform::xml::Document doc;
+        auto node = Node(doc, "<v name=\"INSTALL_DATE\"/>");
+        ASSERT_TRUE(el->WriteToDtmVariable(node, mc.ctx));
+        EXPECT_TRUE(Identical(node->SelectSingleNode("fdt:Value/fdt:Display")->GetAttribute("string"), Variant(c.text)))
+            << c.text;
+        el->TransientValue = Variant();
+        ASSERT_TRUE(el->ReadFromDtmVariable(node, mc.ctx)) << c.text;
+        ASSERT_EQ(el->TransientValue.Type(), platform::com::VarType::Date);
+        EXPECT_NEAR(el->TransientValue.DateSerial(), c.serial, 1e-9) << c.text;
+    }
 }
 
 // ---- documentation ----
