@@ -13,13 +13,14 @@
 #include "core/services/ConvStr.h"
 #include "core/services/ProjectHelpers.h"
 #include "frame/DeviceChannel.h"
+#include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/app/ErrorSink.h"
 #include "platform/com/PropertyBag.h"
-#include "platform/fdt/DtmInterfaces.h"
-#include "platform/rt/DTMContext.h"
-#include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/com/TextCoding.h"
 #include "platform/ctl/ctlParameter.h"
+#include "platform/fdt/DtmInterfaces.h"
+#include "platform/rt/DTMContext.h"
+#include "platform/rt/Parameters.h"
 
 namespace dtm::frame {
 void PrintTo(SimulatedDevice::Model model, std::ostream* out) { *out << SimulatedDevice::ModelName(model); }
@@ -102,7 +103,7 @@ const T& Cycle(const std::vector<T>& values, size_t ordinal) {
 
 // ---- The classes ----
 
-Variant HighestOfCoding(const Slot& s) {
+Variant HighestOfCoding(const Target& s) {
     const clsDataElement& el = s.el;
     if (IsUnitElement(el)) return {};
     if (IsIntegerType(el.ValueType)) return Integer(el, HighestInteger(el));
@@ -115,7 +116,7 @@ Variant HighestOfCoding(const Slot& s) {
     }
 }
 
-Variant LowestOfCoding(const Slot& s) {
+Variant LowestOfCoding(const Target& s) {
     const clsDataElement& el = s.el;
     if (IsUnitElement(el)) return {};
     if (IsIntegerType(el.ValueType)) return Integer(el, LowestInteger(el));
@@ -130,13 +131,13 @@ Variant LowestOfCoding(const Slot& s) {
 
 // The start value of the profile's limits, "no limit": ±3.402823E+38 as a
 // float holds it (3.40282306E+38).
-Variant ProfileStartValue(const Slot& s) {
+Variant ProfileStartValue(const Target& s) {
     if (s.el.ValueType != kFloat) return {};
     const auto start = static_cast<float>(kProfileStartValue);
     return Variant::Sng(s.ordinal % 2 == 0 ? start : -start);
 }
 
-Variant SmallestFloat(const Slot& s) {
+Variant SmallestFloat(const Target& s) {
     if (s.el.ValueType != kFloat) return {};
     // The smallest denormal, minus zero, the smallest normal, a negative denormal.
     static const std::vector<uint32_t> kBitsOf = {0x00000001, 0x80000000, 0x00800000, 0x80000001};
@@ -184,18 +185,18 @@ Variant JustPast(const clsDataElement& el, double bound, bool above) {
     return Fits(el, past) ? Integer(el, past) : Variant();
 }
 
-Variant JustAboveRange(const Slot& s) {
+Variant JustAboveRange(const Target& s) {
     const auto range = RangeOf(s.el);
     return range && !IsUnitElement(s.el) ? JustPast(s.el, range->second, true) : Variant();
 }
-Variant JustBelowRange(const Slot& s) {
+Variant JustBelowRange(const Target& s) {
     const auto range = RangeOf(s.el);
     return range && !IsUnitElement(s.el) ? JustPast(s.el, range->first, false) : Variant();
 }
 
 // A code the element's value list lacks: the next one above its entries, else
 // the first free one from 0; for a list of bits, the bits it does not name.
-Variant CodeTheListLacks(const Slot& s) {
+Variant CodeTheListLacks(const Target& s) {
     const clsDataElement& el = s.el;
     if (IsUnitElement(el) || !IsIntegerType(el.ValueType)) return {};
     const auto list = ListOf(el);
@@ -224,7 +225,7 @@ Variant CodeTheListLacks(const Slot& s) {
 // of the upper half (an Unsigned32 past 2^31), lists at their first entry,
 // units spread over the other units of their list, a short text with XML
 // specials and a leading blank.
-Variant MidValue(const Slot& s) {
+Variant MidValue(const Target& s) {
     const clsDataElement& el = s.el;
     if (IsUnitElement(el)) {
         auto list = ListOf(el);
@@ -256,7 +257,7 @@ Variant MidValue(const Slot& s) {
 
 // The AI blocks' own unit text: the output unit at the text unit, the text
 // full length, the values in it ordinary ones.
-Variant TextUnit(const Slot& s) {
+Variant TextUnit(const Target& s) {
     const clsDataElement& el = s.el;
     if (IsUnitElement(el)) {
         const auto list = ListOf(el);
@@ -267,13 +268,13 @@ Variant TextUnit(const Slot& s) {
     return el.ValueType == kFloat ? MidValue(s) : Variant();
 }
 
-Variant UnitCodeUpTo32767(const Slot& s) {
+Variant UnitCodeUpTo32767(const Target& s) {
     if (!IsUnitElement(s.el)) return {};
     // No unit, below the table, a constant unit, "Unknown", past the table, the highest signed 16-bit code.
     static const std::vector<int64_t> kCodes = {0, 1, 900, 999, 1998, 2000, 2001, 32767};
     return Integer(s.el, Cycle(kCodes, s.ordinal));
 }
-Variant UnitCodeFrom32768(const Slot& s) {
+Variant UnitCodeFrom32768(const Target& s) {
     if (!IsUnitElement(s.el)) return {};
     static const std::vector<int64_t> kCodes = {32768, 40000, 65534, 65535};
     return Integer(s.el, Cycle(kCodes, s.ordinal));
@@ -437,6 +438,8 @@ std::string Difference(const clsDataElement& el, const Variant& got, const Varia
     try {
         if (want.IsEmpty()) {
             same = got.IsEmpty();
+        } else if (el.ValueType == kFloat && want.Type() == com::VarType::Double) {
+            same = got.IsNumberType() && !got.IsString() && com::CDbl(got) == com::CDbl(want);
         } else if (el.ValueType == kFloat) {
             if (got.IsNumberType() && !got.IsString()) {
                 const double number = com::CDbl(got);
@@ -511,7 +514,7 @@ std::string Hex(const std::vector<uint8_t>& bytes, const ByteRange& range) {
     std::string text;
     char two[4];
     for (size_t i = range.from; i < range.to && i < bytes.size(); ++i) {
-        std::snprintf(two, sizeof two, "%02X", bytes[i] & (range.mask == 0xFF ? 0xFF : range.mask));
+        std::snprintf(two, sizeof two, "%02X", bytes[i] & range.mask);
         text += two;
     }
     return text;
@@ -526,8 +529,7 @@ std::string ErrorsSince(size_t from) {
     return text;
 }
 
-}  // namespace
-
+// Compares the instance's elements with what they must hold.
 void CompareElements(Mismatches& report, const platform::rt::Parameters& parameters,
                      const std::vector<Expected>& expected) {
     for (const Expected& e : expected) {
@@ -544,6 +546,9 @@ void CompareElements(Mismatches& report, const platform::rt::Parameters& paramet
     }
 }
 
+// Compares the bytes of every writable device parameter with the coding of
+// what its elements must hold; commands, and the parameters whose writes the
+// device refused (`refused`, slot and index), are left out.
 void CompareDevice(Mismatches& report, const frame::SimulatedDevice& device, const platform::rt::Parameters& parameters,
                    const std::vector<Expected>& expected, const std::set<std::pair<uint8_t, uint8_t>>& refused) {
     for (const Expected& e : expected) {
@@ -567,6 +572,8 @@ void CompareDevice(Mismatches& report, const frame::SimulatedDevice& device, con
             report.Add(e.name, "device bytes " + Hex(coded, range) + " → " + Hex(held, range));
     }
 }
+
+}  // namespace
 
 std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& registry, frame::FrameSession& source,
                                               const std::string& typeDocument, frame::SimulatedDevice& device,

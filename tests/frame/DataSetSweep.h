@@ -4,10 +4,8 @@
 // values the device may hold, and a list of the elements a path did not carry
 // unchanged, reported in one message per path.
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +14,6 @@
 #include "model/elements/clsDataElement.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/Variant.h"
-#include "platform/rt/Parameters.h"
 
 namespace dtm::frame {
 // The model's name in the names of parameterised tests.
@@ -62,7 +59,7 @@ platform::Variant FullLengthTextOf(int32_t length);
 
 // One element as a value class sees it: its place in the sweep's order
 // spreads values that a class cycles through over the elements.
-struct Slot {
+struct Target {
     const clsDataElement& el;
     size_t ordinal;
 };
@@ -70,7 +67,7 @@ struct Slot {
 // device keeps its own value).
 struct ValueClass {
     const char* name;
-    platform::Variant (*valueFor)(const Slot& slot);
+    platform::Variant (*valueFor)(const Target& target);
 };
 // The classes of the device sweep.
 const std::vector<ValueClass>& DeviceValueClasses();
@@ -82,9 +79,9 @@ bool KeptAsTheDeviceHasIt(const clsDataElement& el);
 
 // ---- Comparison ----
 
-// "" when `got` is `want` as the device codes it (a float by its 32 bits,
-// an integer by its number, a text, octets or a date exactly); else what
-// `got` is instead, relative to the element's initial value.
+// "" when `got` is `want` (a Single by its 32 bits, a Double, an integer by
+// its number, a text, octets or a date exactly); else what `got` is instead,
+// relative to the element's initial value.
 std::string Difference(const clsDataElement& el, const platform::Variant& got, const platform::Variant& want);
 // A value as the reports show it (a float with its bits).
 std::string Shown(const platform::Variant& value);
@@ -101,7 +98,6 @@ public:
     // What the report says alongside, no failure of its own.
     void Note(const std::string& what) { notes_.push_back(what); }
     bool Empty() const { return entries_.empty() && failures_.empty(); }
-    size_t Count() const { return entries_.size(); }
     // "PATH: N elements differ …", one line per element group; "" when empty.
     std::string Report() const;
 
@@ -121,16 +117,6 @@ struct Expected {
     int16_t unit = 0;
 };
 
-// Compares the instance's elements with what they must hold.
-void CompareElements(Mismatches& report, const platform::rt::Parameters& parameters,
-                     const std::vector<Expected>& expected);
-// Compares the bytes of every writable device parameter with the coding of
-// what its elements must hold; commands, and the parameters whose writes the
-// device refused (`refused`, slot and index), are left out.
-void CompareDevice(Mismatches& report, const frame::SimulatedDevice& device,
-                   const platform::rt::Parameters& parameters, const std::vector<Expected>& expected,
-                   const std::set<std::pair<uint8_t, uint8_t>>& refused);
-
 // Carries the data set of `source` (of the device type `typeDocument`)
 // through the DTM's own property-bag persistence into a new instance, through
 // GetParameters of the whole instance into SetParameters of a new instance,
@@ -139,7 +125,7 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
                                               const std::string& typeDocument, frame::SimulatedDevice& device,
                                               const std::vector<Expected>& expected);
 
-// The device type document and the name of a model.
+// The frame's device type document for a model.
 std::string TypeDocument(frame::SimulatedDevice::Model model);
 
 }  // namespace dtm::testing::sweep

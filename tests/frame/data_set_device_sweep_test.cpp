@@ -19,6 +19,7 @@
 #include "platform/app/EventLoop.h"
 #include "platform/app/MessageBox.h"
 #include "platform/rt/DTMContext.h"
+#include "platform/rt/Parameters.h"
 #include "platform/ui/Environment.h"
 
 namespace {

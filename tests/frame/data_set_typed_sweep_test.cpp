@@ -26,6 +26,7 @@
 #include "platform/ctl/RowInput.h"
 #include "platform/ctl/ctlParameter.h"
 #include "platform/rt/DTMContext.h"
+#include "platform/rt/Parameters.h"
 #include "platform/ui/Environment.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/TabStrip.h"
