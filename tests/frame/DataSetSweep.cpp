@@ -15,12 +15,15 @@
 #include "frame/DeviceChannel.h"
 #include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/app/ErrorSink.h"
+#include "platform/app/EventLoop.h"
+#include "platform/app/MessageBox.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/com/TextCoding.h"
 #include "platform/ctl/ctlParameter.h"
 #include "platform/fdt/DtmInterfaces.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/Parameters.h"
+#include "platform/ui/Environment.h"
 
 namespace dtm::frame {
 void PrintTo(SimulatedDevice::Model model, std::ostream* out) { *out << SimulatedDevice::ModelName(model); }
@@ -628,6 +631,17 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
         if (!download.Empty() && !outcome.ok) download.Fail("the DTM reported the download as failed");
     }
     return {saved, document, download};
+}
+
+void SweepTest::Reset() {
+    platform::ui::Environment::Instance().Reset();
+    platform::app::EventLoop::Instance().Reset();
+    platform::app::MessageBoxHandler::Instance().Clear();
+    platform::app::ErrorSink::Instance().Clear();
+}
+
+std::string CaseName(frame::SimulatedDevice::Model model, const char* className) {
+    return std::string(model == frame::SimulatedDevice::Model::RXD214 ? "RXD214_" : "RXD218_") + className;
 }
 
 std::string TypeDocument(frame::SimulatedDevice::Model model) {

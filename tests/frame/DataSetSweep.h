@@ -3,10 +3,13 @@
 // the simulated device's memory by the element's own coding, the classes of
 // values the device may hold, and a list of the elements a path did not carry
 // unchanged, reported in one message per path.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "frame/FrameSession.h"
@@ -127,5 +130,16 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
 
 // The frame's device type document for a model.
 std::string TypeDocument(frame::SimulatedDevice::Model model);
+
+// A sweep's case: a model and the index of a class; the event loop, the
+// message boxes, the error sink and the environment fresh for each.
+class SweepTest : public ::testing::TestWithParam<std::tuple<frame::SimulatedDevice::Model, size_t>> {
+protected:
+    SweepTest() { Reset(); }
+    ~SweepTest() override { Reset(); }
+    static void Reset();
+};
+// "RXD218_" & the class's name, for the case's name.
+std::string CaseName(frame::SimulatedDevice::Model model, const char* className);
 
 }  // namespace dtm::testing::sweep

@@ -15,12 +15,8 @@
 
 #include "DataSetSweep.h"
 #include "frame/PageFrame.h"
-#include "platform/app/ErrorSink.h"
-#include "platform/app/EventLoop.h"
-#include "platform/app/MessageBox.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/Parameters.h"
-#include "platform/ui/Environment.h"
 
 namespace {
 
@@ -31,17 +27,8 @@ using platform::Variant;
 using Model = SimulatedDevice::Model;
 using Address = std::pair<uint8_t, uint8_t>;
 
-class DeviceValueSweep : public ::testing::TestWithParam<std::tuple<Model, size_t>> {
+class DeviceValueSweep : public SweepTest {
 protected:
-    DeviceValueSweep() { Reset(); }
-    ~DeviceValueSweep() override { Reset(); }
-    static void Reset() {
-        platform::ui::Environment::Instance().Reset();
-        platform::app::EventLoop::Instance().Reset();
-        platform::app::MessageBoxHandler::Instance().Clear();
-        platform::app::ErrorSink::Instance().Clear();
-    }
-
     static std::map<Address, std::vector<uint8_t>> Memory(const SimulatedDevice& device) {
         std::map<Address, std::vector<uint8_t>> memory;
         for (const Address& address : device.Addresses()) memory[address] = device.Bytes(address.first, address.second);
@@ -133,14 +120,13 @@ TEST_P(DeviceValueSweep, WhatTheDeviceCodedComesBackOnEveryPath) {
                           << " of them set to the class's values), " << report.Report();
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<Model, size_t>>& info) {
-    const auto [model, classIndex] = info.param;
-    return std::string(model == Model::RXD214 ? "RXD214_" : "RXD218_") + DeviceValueClasses()[classIndex].name;
+std::string NameOf(const ::testing::TestParamInfo<SweepTest::ParamType>& info) {
+    return CaseName(std::get<0>(info.param), DeviceValueClasses()[std::get<1>(info.param)].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, DeviceValueSweep,
                          ::testing::Combine(::testing::Values(Model::RXD214, Model::RXD218),
                                             ::testing::Range<size_t>(0, DeviceValueClasses().size())),
-                         CaseName);
+                         NameOf);
 
 }  // namespace

@@ -21,13 +21,10 @@
 #include "core/services/ProjectHelpers.h"
 #include "frame/PageFrame.h"
 #include "platform/app/ErrorSink.h"
-#include "platform/app/EventLoop.h"
-#include "platform/app/MessageBox.h"
 #include "platform/ctl/RowInput.h"
 #include "platform/ctl/ctlParameter.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/Parameters.h"
-#include "platform/ui/Environment.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/UserControl.h"
@@ -91,17 +88,8 @@ const TypedClass kTypedClasses[] = {
      [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str(" Mid <&>\"'"); }, true},
 };
 
-class TypedValueSweep : public ::testing::TestWithParam<std::tuple<Model, size_t>> {
+class TypedValueSweep : public SweepTest {
 protected:
-    TypedValueSweep() { Reset(); }
-    ~TypedValueSweep() override { Reset(); }
-    static void Reset() {
-        platform::ui::Environment::Instance().Reset();
-        platform::app::EventLoop::Instance().Reset();
-        platform::app::MessageBoxHandler::Instance().Clear();
-        platform::app::ErrorSink::Instance().Clear();
-    }
-
     // Every row of the page, each tab of each tab strip shown in turn; `visit`
     // sees every row while it is shown.
     template <class Visit>
@@ -334,14 +322,13 @@ TEST_P(TypedValueSweep, WhatTheUserTypedComesBackOnEveryPath) {
                           << expected.size() << " elements with an editable row), " << report.Report();
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<Model, size_t>>& info) {
-    const auto [model, classIndex] = info.param;
-    return std::string(model == Model::RXD214 ? "RXD214_" : "RXD218_") + kTypedClasses[classIndex].name;
+std::string NameOf(const ::testing::TestParamInfo<SweepTest::ParamType>& info) {
+    return CaseName(std::get<0>(info.param), kTypedClasses[std::get<1>(info.param)].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, TypedValueSweep,
                          ::testing::Combine(::testing::Values(Model::RXD214, Model::RXD218),
                                             ::testing::Range<size_t>(0, std::size(kTypedClasses))),
-                         CaseName);
+                         NameOf);
 
 }  // namespace
