@@ -95,6 +95,23 @@ TEST_F(OnlineUploadUnitsTest, AnUploadTakesTheDevicesUnitsAndValuesAndADownloadW
     EXPECT_EQ(Element("FUNC/1/AI/HI_HI_LIM").nTransientUnit, 1000);
 }
 
+// A channel read from the device keeps the block's output unit (the device
+// holds its own) and shows the scale and the simulated value in the unit of
+// the channel's measured value, as a load of the same data set does.
+TEST_F(OnlineUploadUnitsTest, AChannelReadFromTheDeviceGivesTheScaleTheUnitOfItsMeasuredValue) {
+    constexpr int16_t kGramPerHour = 1320;
+    ASSERT_TRUE(device.SetValue("TRANS/1/FlowCori/MASS_FLOW_UNITS", std::to_string(kGramPerHour)));
+    ASSERT_TRUE(device.SetValue("FUNC/2/AI/CHANNEL", "277"));  // was density
+    ASSERT_TRUE(device.SetValue("FUNC/2/AI/OUT_SCALE/Unit", "1097"));
+
+    ASSERT_TRUE(session.Upload().ok);
+
+    EXPECT_TRUE(dtm::IsSameValue(Element("FUNC/2/AI/OUT_SCALE/Unit").TransientValue, Variant::Lng(1097)));
+    for (const char* path : {"FUNC/2/AI/PV_SCALE/Up_Val", "FUNC/2/AI/PV_SCALE/Lo_Val", "FUNC/2/AI/SIMULATE/Value"})
+        EXPECT_EQ(Element(path).nTransientUnit, kGramPerHour) << path;
+    EXPECT_EQ(Element("FUNC/2/AI/HI_LIM").nTransientUnit, 1097);
+}
+
 TEST_F(OnlineUploadUnitsTest, AFailedTransferKeepsTheOutputUnitsTheUserChose) {
     // The user's own output unit of block 1 and totaliser unit of block 4.
     const std::pair<const char*, Variant> choices[] = {{"FUNC/1/AI/OUT_SCALE/Unit", Variant::Lng(kGramPerSecond)},
