@@ -83,9 +83,17 @@ const TypedClass kTypedClasses[] = {
     {"MidValuesWithFraction",
      [](double lo, double hi, bool integer) {
          const double mid = lo / 2 + hi / 2;
-         return integer ? std::floor(mid) + 0.5 : mid + (hi - lo) / 7;
+         return integer ? std::floor(mid) + 0.5 : mid + std::min((hi - lo) / 7, 100.125);
      },
      [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str(" Mid <&>\"'"); }, true},
+    // Values far beyond any process a unit or a channel changed afterwards
+    // could convert: a change refused for them must leave everything as it was.
+    {"LargeValuesThenUnits",
+     [](double lo, double hi, bool integer) {
+         const double mid = lo / 2 + hi / 2;
+         return integer ? std::floor(mid) + 0.5 : hi - lo > 1E+30 ? 1.0125E+37 : mid;
+     },
+     [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str("x"); }, true},
 };
 
 class TypedValueSweep : public SweepTest {
