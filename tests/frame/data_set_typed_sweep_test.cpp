@@ -153,6 +153,7 @@ protected:
                 return input;
             }
             case ctl::kRowBitList: {
+                // The listed bits before the class's entry: none, the first half, all.
                 input.kind = Input::Kind::Bits;
                 const auto list = ListOf(row);
                 for (size_t i = 0; i < list.size(); ++i)
