@@ -6,6 +6,7 @@
 #include "core/dtm/PageInterfaces.h"
 #include "frame/FrameTime.h"
 #include "platform/app/EventLoop.h"
+#include "platform/app/Path.h"
 #include "platform/archive/Archive.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/Error.h"
@@ -99,6 +100,12 @@ bool FrameSession::Save(platform::com::PropertyBag& bag) { return Persist("frame
 bool FrameSession::Load(platform::com::PropertyBag& bag) { return Persist("frame-Load", false, bag); }
 
 bool FrameSession::SaveToFile(const std::string& path, std::string* why) {
+    ComponentFiles kept = componentFiles_;
+    kept.folders.push_back(platform::app::Path());
+    if (std::string refusal = ComponentFileRefusal(path, kept); !refusal.empty()) {
+        if (why) *why = std::move(refusal);
+        return false;
+    }
     // The DTM counts itself saved once it has stored into the bag: when the
     // file is not written, its modified mark and data-set state come back.
     const auto ctx = Context();
@@ -141,13 +148,13 @@ LoadReport FrameSession::LoadFromFile(const std::string& path) {
         if (damaged) report.damagedEntries.push_back(name);
     }
     report.loaded = Load(bag);
-    // A value that reads well but that its element does not take (out of its
-    // range or length) leaves the element at its default too.
+    // An entry that reads well as such but that its element cannot read (an
+    // octet string that is no hex text) leaves the element at its default too.
     if (report.loaded)
         for (const auto& name : Context()->EntriesNotTaken())
             if (std::find(report.damagedEntries.begin(), report.damagedEntries.end(), name) ==
                 report.damagedEntries.end())
-                report.damagedEntries.push_back(name + " (a value its element does not take)");
+                report.damagedEntries.push_back(name);
     // A file cut short loads all the same: what it lacks holds its default.
     if (report.loaded)
         for (const auto& element : *Context()->Parameters())

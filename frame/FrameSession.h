@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/ComponentFiles.h"
 #include "frame/FrameCommunication.h"
 #include "frame/FrameContainer.h"
 #include "platform/com/PropertyBag.h"
@@ -31,15 +32,17 @@ inline constexpr int kRxd214 = 214;
 inline constexpr int kRxd218 = 218;
 
 // What a load of a data-set file brought: the entries the file could not
-// give back or that hold no data value (Null, Missing, an object), or whose
-// value the element did not take, whether the DTM took the data set, and then
-// the elements the file has no entry for (in the data set's order), which
-// hold their defaults. `attempted`: an instance was to start from the file
-// (StartStored); not `loaded` then, it did not start.
+// give back, that hold no data value (Null, Missing, an object) or that their
+// element could not read, whether the DTM took the data set, and then the
+// elements the file has no entry for (in the data set's order), which hold
+// their defaults. `attempted`: an instance was to start from the file
+// (StartStored); not `loaded` then, it did not start. `changesDropped`: the
+// instance the loaded one replaced held unsaved changes when it was released.
 struct LoadReport {
     bool attempted = false;
     bool fileRead = false;
     bool loaded = false;
+    bool changesDropped = false;
     std::vector<std::string> damagedEntries;
     std::vector<std::string> elementsWithoutEntry;
 };
@@ -86,8 +89,13 @@ public:
     // Class_ReadProperties from the bag; False when the load failed.
     bool Load(platform::com::PropertyBag& bag);
     // The data set through a file, as the frame keeps it in its project;
-    // `why` gets the reason when it was not stored.
+    // `why` gets the reason when it was not stored. The component's own files
+    // are refused before the DTM stores anything: those of KeepComponentFiles
+    // and of the component folder the DTM reads at the time.
     bool SaveToFile(const std::string& path, std::string* why = nullptr);
+    // The component's files besides the present component folder's, which no
+    // store to a file replaces.
+    void KeepComponentFiles(ComponentFiles files) { componentFiles_ = std::move(files); }
     LoadReport LoadFromFile(const std::string& path);
 
     // The create → environment → new data set → user steps of a new instance.
@@ -117,6 +125,7 @@ private:
     std::shared_ptr<FrameContainer> container_;
     std::shared_ptr<FrameCommunication> communication_;
     std::shared_ptr<platform::com::Object> dtm_;
+    ComponentFiles componentFiles_;
 };
 
 }  // namespace dtm::frame

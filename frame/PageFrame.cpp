@@ -77,11 +77,12 @@ std::string PageFrame::ProgIdFor(int32_t functionId) {
     return com::Deref(com::Deref(ctx).Functions()).GetActiveXProgId(ctx, FunctionCall(functionId));
 }
 
-std::shared_ptr<PageSession> PageFrame::Open(int32_t functionId, const std::string& controlPath) {
+std::shared_ptr<PageSession> PageFrame::Open(int32_t functionId, const std::string& controlPath,
+                                             const BeforeShow& beforeShow) {
     lastProgId_ = ProgIdFor(functionId);
     if (lastProgId_.empty()) return nullptr;
     Ctx().Functions()->ControlPfad(controlPath);
-    return OpenProgId(lastProgId_, FunctionCall(functionId)->Render(session_.Context()));
+    return OpenProgId(lastProgId_, FunctionCall(functionId)->Render(session_.Context()), beforeShow);
 }
 
 bool PageFrame::Invoke(int32_t functionId) {
@@ -89,8 +90,9 @@ bool PageFrame::Invoke(int32_t functionId) {
                                                       FunctionCall(functionId)->Render(session_.Context()));
 }
 
-std::shared_ptr<PageSession> PageFrame::OpenProgId(const std::string& progId, const std::string& functionCall) {
-    auto page = OpenPage(registry_, progId, functionCall, session_.Dtm());
+std::shared_ptr<PageSession> PageFrame::OpenProgId(const std::string& progId, const std::string& functionCall,
+                                                   const BeforeShow& beforeShow) {
+    auto page = OpenPage(registry_, progId, functionCall, session_.Dtm(), beforeShow);
     if (page) {
         std::erase_if(open_, [](const auto& p) { return p->Dropped(); });  // closed on their own request
         open_.push_back(page);
@@ -167,12 +169,20 @@ LoadReport PageFrame::LoadInstance(const std::string& path, std::string& refusal
     report = session_.StartStored(registry_, path);
     const auto stored = report.loaded ? session_.Dtm() : nullptr;
     session_.SetDtm(current);
+    auto& loop = platform::app::EventLoop::Instance();
     if (!stored) refusal = "the DTM did not start from " + path;
     else if (!CloseAll()) refusal = "a page did not close";
     else if (!Disconnect()) refusal = "the DTM did not release the communication";
-    else if (!session_.Release()) refusal = "the DTM did not agree to its release";
+    if (refusal.empty()) {
+        // The device's answers to the commands the closed pages left on
+        // their way are judged while the instance lives: what became of them
+        // is said, and a command taken counts among its changes.
+        loop.RunUntilOnlyTicks();
+        report.changesDropped = com::Deref(Ctx().Parameters()).Modified();
+        if (!session_.Release()) refusal = "the DTM did not agree to its release";
+    }
     if (!refusal.empty()) return report;
-    platform::app::EventLoop::Instance().RunUntilOnlyTicks();  // what the release posted
+    loop.RunUntilOnlyTicks();  // what the release posted
     session_.SetDtm(stored);
     if (locked) com::Deref(Ctx().Parameters()).OnLockDataSet(session_.SystemTag());
     return report;

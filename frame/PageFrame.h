@@ -35,15 +35,18 @@ public:
 
     // The page the function manager names for the function (the window-limit
     // page when the window rule applies), with `controlPath` pending; null
-    // when the function has no page or its Init fails.
-    std::shared_ptr<PageSession> Open(int32_t functionId, const std::string& controlPath = "");
+    // when the function has no page or its Init fails. `beforeShow` as with
+    // OpenPage.
+    std::shared_ptr<PageSession> Open(int32_t functionId, const std::string& controlPath = "",
+                                      const BeforeShow& beforeShow = {});
     // The program id of the page the function manager names for the function
     // ("" for a function without a page).
     std::string ProgIdFor(int32_t functionId);
     // IDtm_InvokeFunctionRequest of a function without a page (the print
     // function); answers what the DTM answered.
     bool Invoke(int32_t functionId);
-    std::shared_ptr<PageSession> OpenProgId(const std::string& progId, const std::string& functionCall = "");
+    std::shared_ptr<PageSession> OpenProgId(const std::string& progId, const std::string& functionCall = "",
+                                            const BeforeShow& beforeShow = {});
     // The program id the last Open asked for ("" before).
     const std::string& LastProgId() const { return lastProgId_; }
     bool Close(PageSession& session);
@@ -59,7 +62,8 @@ public:
     // supports), a page that would not close, and a stored instance that
     // does not start (`attempted`, not `loaded`) leave the current instance
     // and its pages as they are. `refusal` says why the current instance
-    // stays ("" when it was replaced).
+    // stays ("" when it was replaced). The device's answers to the commands
+    // the closed pages left on their way are awaited before the release.
     LoadReport LoadInstance(const std::string& path, std::string& refusal);
 
     FrameSession& Session() { return session_; }

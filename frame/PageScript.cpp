@@ -11,11 +11,11 @@
 
 #include "core/channels/SlaveBusParamSet.h"
 #include "core/channels/clsChannel.h"
-#include "frame/ComponentFiles.h"
 #include "frame/DeviceChoice.h"
 #include "frame/FunctionList.h"
 #include "model/elements/LanguageHelpers.h"
 #include "model/elements/clsDataElement.h"
+#include "pages/framework/NavigablePage.h"
 #include "frame/PageScriptInterpreter.h"
 #include "platform/app/ErrorSink.h"
 #include "platform/app/Path.h"
@@ -83,6 +83,8 @@ PageScriptInterpreter::PageScriptInterpreter(std::ostream& out, const PageScript
     boxesSeen_ = app::MessageBoxHandler::Instance().Records().size();
     errorsAtStart_ = errorsSeen_ = app::ErrorSink::Instance().Errors().size();
     frame_ = std::make_unique<PageFrame>(DeviceTypeDocument(kManufacturerId, device->deviceTypeId), device->model);
+    // The files the DTM reads from the real folder too, besides the script's copy.
+    frame_->Session().KeepComponentFiles({{folder_.Original()}, options.moduleFile});
     if (!frame_->Started()) {
         Line("! the DTM did not start");
         ReportMeanwhile();
@@ -247,13 +249,31 @@ bool PageScriptInterpreter::OnOff(const ScriptToken& word) {
 
 namespace {
 
-// Why the DTM's connect did not bring it online.
-std::string ConnectRefusal(platform::rt::DtmCommService::ConnectFailure failure) {
+// The read of the identity that ended a connect: "the read of its manufacturer id (slot 0 index 26)".
+std::string IdentityReadText(const platform::rt::DtmCommService::IdentityRead& read) {
+    using Service = platform::rt::DtmCommService;
+    const char* part = read.index == Service::kManufacturerIdIndex ? "manufacturer id " : "device id ";
+    return std::string("the read of its ") + part + "(slot " + std::to_string(read.slot) + " index " +
+           std::to_string(read.index) + ")";
+}
+
+// Why the DTM's connect did not bring it online; an error answer is named
+// with its text from the instance's list of command errors.
+std::string ConnectRefusal(const platform::rt::DtmCommService& service, const platform::rt::Parameters& params) {
     using Failure = platform::rt::DtmCommService::ConnectFailure;
-    switch (failure) {
+    const auto read = service.LastIdentityRead();
+    switch (service.LastConnectFailure()) {
         case Failure::NotSent: return "the DTM could not send the connect";
         case Failure::Refused: return "the connect was answered with an error";
         case Failure::NoAnswer: return "no answer from the device: its identity could not be read";
+        case Failure::IdentityRefused: {
+            std::string text = "the device answered " + IdentityReadText(read) + " with error 0x" + Hex(read.errorCode);
+            const auto tag = std::dynamic_pointer_cast<clsDataElement>(params.Find("~/Tag"));
+            const std::string name = tag ? tag->GetStrCommandErrorFromIndex(read.errorCode) : std::string();
+            return name.empty() ? text : text + " (" + name + ")";
+        }
+        case Failure::IdentityUnreadable:
+            return "the device's answer to " + IdentityReadText(read) + " holds no identity";
         case Failure::WrongType: return "the device's type does not match the instance, and the connect was cancelled";
         case Failure::Dropped: return "the connection was dropped before it was online";
         case Failure::None: break;
@@ -281,7 +301,8 @@ void PageScriptInterpreter::Connect(const Args& args) {
         while (waiting() && loop.PendingCount() > 0) loop.Advance(1);
     }
     Line(service.IsOnline() ? "connected"
-                            : "connect: refused (" + ConnectRefusal(service.LastConnectFailure()) + "; the DTM is offline)");
+                            : "connect: refused (" + ConnectRefusal(service, platform::com::Deref(frame_->Ctx().Parameters())) +
+                                  "; the DTM is offline)");
 }
 
 void PageScriptInterpreter::Disconnect(const Args& args) {
@@ -378,18 +399,29 @@ void PageScriptInterpreter::Open(const Args& args) {
         InvokeFunction(functionId);
         return;
     }
-    // A page matches a pending path against its own class name or, as the top
-    // page of the frame's window, against an empty one: a path that does not
-    // start with the class name gets the empty name in front.
+    // The control path within the page: without the pending form's "." or
+    // the window's own class name in front.
     const std::string className = progId.substr(progId.rfind('.') + 1);
-    if (!path.empty() && path.front() != '.' && path.substr(0, path.find('.')) != className) path.insert(0, ".");
-    std::shared_ptr<PageSession> session;
-    if (byId) {
-        session = frame_->Open(functionId, path);
-    } else {
-        frame_->Ctx().Functions()->ControlPfad(path);
-        session = frame_->OpenProgId(what);
-    }
+    std::string within = path;
+    if (!within.empty() && within.front() == '.') within.erase(0, 1);
+    else if (const size_t dot = within.find('.'); within.substr(0, dot) == className) within.erase(0, dot).erase(0, 1);
+    if (!path.empty() && within.empty()) throw UsageError{"path=" + path + " names no control: a control path expected"};
+    // Once the page is initialised, a path that names one of its controls or
+    // tabs waits for it in the form it matches: after its class name for a
+    // window that matches its own name, after "." (the frame's empty name for
+    // its top page) for the others. A path that names nothing is not handed on.
+    bool named = false, pending = false;
+    const BeforeShow showPath = [&](PageSession& page) {
+        if (within.empty()) return;
+        named = NamesControl(page, within);
+        const auto* navigable = dynamic_cast<const NavigablePage*>(page.Page().get());
+        if (!named || !navigable || navigable->Form() == NavForm::NoContext) return;
+        const std::string head = navigable->Form() == NavForm::OwnName ? page.Page()->TypeName() : "";
+        frame_->Ctx().Functions()->ControlPfad(head + "." + within);
+        pending = true;
+    };
+    const std::shared_ptr<PageSession> session =
+        byId ? frame_->Open(functionId, "", showPath) : frame_->OpenProgId(what, "", showPath);
     if (!session) {
         const std::string why = !frame_->Registry().IsRegistered(progId) ? "page not built: no class " + progId
                                                                          : "the page " + progId + " did not start";
@@ -397,36 +429,46 @@ void PageScriptInterpreter::Open(const Args& args) {
         return;
     }
     invokeIds_.push_back(session->InvokeId());
+    const std::string type = session->Page()->TypeName();
+    std::string why;
+    if (!within.empty()) {
+        // A path the page did not take must not wait for the next page.
+        const bool taken = pending && frame_->Ctx().Functions()->ControlPfad().empty();
+        frame_->Ctx().Functions()->ControlPfad("");
+        if (!named) why = "no control " + Quote(path) + " on " + type;
+        else if (!taken) why = type + " takes no control path";
+        else why = ShowPathTab(*session, within);
+    }
+    // A path that names nothing the page shows opens nothing.
+    if (!why.empty() && frame_->Close(*session)) throw UsageError{why + "; nothing is opened"};
     // The first name free among the open pages: the type, else "type#2", "type#3", …
     std::erase_if(pages_, [](const OpenPage& p) { return p.session->Dropped(); });
-    const std::string type = session->Page()->TypeName();
     std::string name = type;
     for (int copy = 2; std::any_of(pages_.begin(), pages_.end(), [&](const OpenPage& p) { return p.name == name; });
          ++copy)
         name = type + "#" + std::to_string(copy);
     pages_.push_back({name, progId, session});
     current_ = name;
+    if (!why.empty()) throw UsageError{why + "; the page opened and did not agree to close"};
     Line("opened " + name + " (" + progId + ")");
-    if (path.empty()) return;
-    // A path the page did not take must not wait for the next page.
-    const bool taken = frame_->Ctx().Functions()->ControlPfad().empty();
-    frame_->Ctx().Functions()->ControlPfad("");
-    const std::string within = path.substr(std::min(path.find('.') + 1, path.size()));
-    if (!taken || !NamesControl(*session, within))
-        throw UsageError{"no control " + Quote(args[1].text.substr(5)) + " on " + name + "; the page shows its start"};
+}
+
+std::pair<std::shared_ptr<platform::ui::TabStrip>, int32_t> PageScriptInterpreter::PathTab(const PageSession& page,
+                                                                                           const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return {};
+    auto strip = std::dynamic_pointer_cast<platform::ui::TabStrip>(page.Ctl(path.substr(0, dot)));
+    const std::string tab = path.substr(dot + 1);
+    int32_t index = 0;
+    const auto [end, ec] = std::from_chars(tab.data(), tab.data() + tab.size(), index);
+    if (!strip || ec != std::errc() || end != tab.data() + tab.size()) return {};
+    return {std::move(strip), index};
 }
 
 bool PageScriptInterpreter::NamesControl(const PageSession& page, const std::string& path) {
     if (page.Ctl(path)) return true;
-    // A tab of a strip: "TabStrip.3".
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return false;
-    const auto strip = std::dynamic_pointer_cast<platform::ui::TabStrip>(page.Ctl(path.substr(0, dot)));
-    const std::string tab = path.substr(dot + 1);
-    int32_t index = 0;
-    const auto [end, ec] = std::from_chars(tab.data(), tab.data() + tab.size(), index);
-    const bool number = ec == std::errc() && end == tab.data() + tab.size();
-    return strip && number && index >= 1 && index <= strip->Tabs().Count();
+    const auto [strip, index] = PathTab(page, path);
+    return strip && index >= 1 && index <= strip->Tabs().Count();
 }
 
 std::string PageScriptInterpreter::FunctionRefusal(int32_t functionId) {
@@ -584,7 +626,7 @@ void PageScriptInterpreter::Channel(const Args& args) {
 
 void PageScriptInterpreter::File(const Args& args) {
     Need(args, 1, 1, "file NAME");
-    const std::string& name = args[0].text;
+    const std::string& name = FileName(args[0]);
     const std::string path = PathInFolder(app::Path(), name);
     if (path.empty()) throw UsageError{"file NAME names a file in the component folder, not " + Quote(name)};
     std::string bytes;
@@ -626,8 +668,16 @@ void PageScriptInterpreter::State(const Args& args) {
          (state["online"] == "true" ? ", online" : ", offline"));
 }
 
+const std::string& PageScriptInterpreter::FileName(const ScriptToken& word) {
+    // The system reads a name up to its first NUL byte: it would take
+    // another file than the one named.
+    if (word.text.find('\0') != std::string::npos)
+        throw UsageError{"a file name cannot hold a NUL byte: " + Quote(word.text)};
+    return word.text;
+}
+
 std::string PageScriptInterpreter::DataSetFile(const ScriptToken& word) {
-    if (word.text.empty()) throw UsageError{"a file name expected"};
+    if (FileName(word).empty()) throw UsageError{"a file name expected"};
     // The frame never changes its working directory: the system resolves a
     // relative name against the one it was started in.
     return word.text;
@@ -636,16 +686,14 @@ std::string PageScriptInterpreter::DataSetFile(const ScriptToken& word) {
 void PageScriptInterpreter::Save(const Args& args) {
     Need(args, 1, 1, "save FILE");
     const std::string file = DataSetFile(args[0]);
-    // The files the DTM reads, of the script's copy and of the real folder.
-    std::string why = ComponentFileRefusal(file, {folder_.Path(), folder_.Original()}, options_.moduleFile);
-    if (why.empty() && frame_->Session().SaveToFile(file, &why)) Line("saved " + file);
+    std::string why;
+    if (frame_->Session().SaveToFile(file, &why)) Line("saved " + file);
     else Refused("save: refused (" + why + "; the instance stays as it was)");
 }
 
 void PageScriptInterpreter::Load(const Args& args) {
     Need(args, 1, 1, "load FILE");
     const std::string file = DataSetFile(args[0]);
-    const bool unsaved = frame_->Ctx().Parameters()->Modified();
     std::string refusal;
     const LoadReport report = frame_->LoadInstance(file, refusal);
     std::erase_if(pages_, [](const OpenPage& p) { return p.session->Dropped(); });
@@ -657,7 +705,7 @@ void PageScriptInterpreter::Load(const Args& args) {
     frame_->Ctx().UserInfo()->UserLevel(options_.userLevel);
     SetLanguage(options_.lcid);
     Line("loaded " + file + " into a new instance");
-    if (unsaved) Line("  the unsaved changes of the released instance were dropped");
+    if (report.changesDropped) Line("  the unsaved changes of the released instance were dropped");
     for (const auto& entry : report.damagedEntries) Line("  damaged entry " + Quote(entry));
     if (const std::string missing = ElementsWithoutEntryText(report); !missing.empty()) Line("  " + missing);
 }
@@ -738,12 +786,11 @@ int RunPageScript(std::istream& in, std::ostream& out, const PageScriptOptions& 
     PageScriptInterpreter interpreter(out, options, err);
     badOption = interpreter.BadOption();
     if (!badOption.empty()) return kScriptBadOption;
-    // A UTF-8 byte order mark before the first line is no part of it.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     std::string line;
     // Output nobody can read is no reason to go on.
     for (bool first = true; out && std::getline(in, line); first = false) {
-        if (first && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+        // A UTF-8 byte order mark before the first line is no part of it.
+        if (first) line = platform::com::WithoutByteOrderMark(line);
         interpreter.RunLine(line);
     }
     interpreter.End();

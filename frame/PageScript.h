@@ -16,7 +16,8 @@ struct PageScriptOptions {
     bool online = false;  // connect before the first command
     bool echo = false;    // write each command line ("> line") before its result
     bool strict = false;  // exit code 2 when an error was trapped or a save or load refused
-    // The component's module, which `save` does not replace ("" for none).
+    // The component's module, which `save` does not replace, nor what the
+    // process runs from beside it ("" for none).
     std::string moduleFile;
 };
 

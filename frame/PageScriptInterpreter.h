@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/PageFrame.h"
@@ -21,6 +22,9 @@ class ctlParameter;
 }
 namespace platform::rt {
 class ChannelList;
+}
+namespace platform::ui {
+class TabStrip;
 }
 
 namespace dtm::frame {
@@ -80,6 +84,14 @@ private:
 
     // Whether `path` (relative to the page) names a control or a strip's tab.
     static bool NamesControl(const PageSession& page, const std::string& path);
+    // The strip and the tab number of a path to a strip's tab ("TabStrip.3",
+    // "ctlInput.TabStrip.2"); no strip for any other path.
+    static std::pair<std::shared_ptr<platform::ui::TabStrip>, int32_t> PathTab(const PageSession& page,
+                                                                               const std::string& path);
+    // A path to a strip's tab that the page has not selected: the frame
+    // chooses the tab as a user does. Why it could not; "" when the tab is
+    // shown, or the path names no tab.
+    std::string ShowPathTab(PageSession& page, const std::string& path);
     // Why the DTM does not offer the function now; "" when it does.
     std::string FunctionRefusal(int32_t functionId);
     // Has the DTM carry out an offered function that has no page.
@@ -130,6 +142,9 @@ private:
     void Load(const Args& args);
     // A relative FILE lies in the working directory, as with any command-line tool.
     static std::string DataSetFile(const ScriptToken& word);
+    // The word as the name of a file; a name that holds a NUL byte, which no
+    // file name can, is a wrong use.
+    static const std::string& FileName(const ScriptToken& word);
     // Controls and rows (PageScriptControls.cpp)
     void Show(const Args& args);
     void Rows(const Args& args);

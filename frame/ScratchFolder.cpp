@@ -1,12 +1,10 @@
 #include "frame/ScratchFolder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 #include "core/services/Trace.h"
 #include "platform/app/Path.h"
@@ -18,18 +16,13 @@ namespace fs = std::filesystem;
 namespace vb = platform::com::vb;
 
 ScratchFolder::ScratchFolder() : previous_(platform::app::Path()) {
-    static std::atomic<int> count{0};
+    if (folder_.Path().empty()) return;
+    const fs::path folder = folder_.Path();
     std::error_code ec;
-    const fs::path folder = fs::temp_directory_path(ec) / ("dtm_pages_" + std::to_string(::getpid()) + "_" +
-                                                           std::to_string(count++));
-    fs::remove_all(folder, ec);
     for (const char* data : {"XMLData", "Resources"}) {
         fs::create_directories(folder / data, ec);
         if (!ec) fs::copy(fs::path(previous_) / data, folder / data, fs::copy_options::recursive, ec);
-        if (ec) {
-            fs::remove_all(folder, ec);
-            return;
-        }
+        if (ec) return;  // the real folder stays; the folder goes with the object
     }
     path_ = folder.string();
     platform::app::SetPath(path_);
@@ -40,8 +33,6 @@ ScratchFolder::~ScratchFolder() {
     platform::app::SetPath(previous_);
     // The trace switches were read from the copy: read again from the real folder.
     ResetTraceModes();
-    std::error_code ec;
-    fs::remove_all(path_, ec);
 }
 
 bool ScratchFolder::EnableDeveloperFeatures() const {

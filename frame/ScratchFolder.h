@@ -1,9 +1,11 @@
 #pragma once
 // A component folder of its own for a page script: a copy of the data files
-// (XMLData, Resources) in a new temporary folder, made the component folder
-// while the object lives. What the DTM writes there (the method analysis
+// (XMLData, Resources) in a new folder of its own in the temporary folder
+// (PrivateFolder), made the component folder while the object lives. What the DTM writes there (the method analysis
 // report, a switched-on developer feature or trace) never reaches the real folder.
 #include <string>
+
+#include "frame/PrivateFolder.h"
 
 namespace dtm::frame {
 
@@ -29,8 +31,9 @@ private:
     // the file has no such key or cannot be written.
     bool SetConfiguration(const std::string& section, const std::string& key, const std::string& value) const;
 
-    std::string path_;
     std::string previous_;
+    PrivateFolder folder_{"dtm_pages"};
+    std::string path_;
 };
 
 // The host path of the relative `name` ("\\" or "/" between its folders) in

@@ -1,7 +1,8 @@
 #pragma once
 // The words of one command line of a page script: separated by blanks, a
 // double-quoted word keeps its blanks and takes the C escapes \" \\ \n \t \r
-// \0 and \xHH; "#" outside quotes starts a comment.
+// \0 and \xHH; a word that begins with "#" outside quotes starts a comment
+// (a "#" inside a word is part of it).
 #include <string>
 #include <vector>
 

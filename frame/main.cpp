@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "frame/ModelInstance.h"
 #include "frame/ModelListing.h"
 #include "frame/PageScript.h"
+#include "frame/PrivateFolder.h"
 #include "frame/ProgressLine.h"
 #include "model/elements/clsDataElement.h"
 #include "platform/app/EventLoop.h"
@@ -189,10 +191,10 @@ Cost RunTransfer(frame::FrameSession& session, frame::DeviceChannel& channel, bo
 }
 
 int MainJob(const std::vector<std::string>& args) {
-    std::string dataSet = (std::filesystem::temp_directory_path() / "RG38N226_4_07-PA_FT_101.dataset").string();
+    std::optional<std::string> namedDataSet;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--data-set" && i + 1 < args.size()) {
-            dataSet = args[++i];
+            namedDataSet = args[++i];
         } else if (args[i] == "--data-set") {
             std::cerr << frame::MissingOptionValue("--data-set", "FILE") << "\n" << kUsage;
             return kUsageError;
@@ -211,6 +213,7 @@ int MainJob(const std::vector<std::string>& args) {
     std::cout << "Loaded the component module " << DTM_MODULE_FILE << "\n";
 
     frame::FrameSession first("PA_FT_101");
+    first.KeepComponentFiles({{}, DTM_MODULE_FILE});
     if (!first.Create(*factory)) {
         std::cerr << "The class factory cannot create RG38N226_4_07.DTMMain\n";
         return kJobFailed;
@@ -267,8 +270,15 @@ int MainJob(const std::vector<std::string>& args) {
     if (parameter) PrintParameterDocument(parameter->IDtmParameter_GetParameters("PHYS/"));
 
     std::cout << "Release of the communication = " << Yes(first.ReleaseCommunication()) << "\n";
-    std::string notStored;
-    const bool stored = first.SaveToFile(dataSet, &notStored);
+    // Without --data-set the data set is a file of this run alone, in a new
+    // folder of its own that goes at the end.
+    std::optional<frame::PrivateFolder> ownFolder;
+    if (!namedDataSet) ownFolder.emplace("dtm_frame_cli");
+    const std::string dataSet = namedDataSet                ? *namedDataSet
+                                : ownFolder->Path().empty() ? std::string("a new folder in the temporary folder")
+                                                            : ownFolder->Path() + "/RG38N226_4_07-PA_FT_101.dataset";
+    std::string notStored = ownFolder && ownFolder->Path().empty() ? ownFolder->Error() : "";
+    const bool stored = notStored.empty() && first.SaveToFile(dataSet, &notStored);
     std::cout << "Stored the instance to " << dataSet << ": " << Yes(stored) << "\n";
 
     bool loaded = false;

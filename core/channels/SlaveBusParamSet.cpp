@@ -216,6 +216,14 @@ bool IsUsableSlaveBusParamSet(const Variant& value) {
     return CheckSlaveBusParamSet(hex).empty();
 }
 
+bool IsSlotCode(const Variant& value) {
+    if (!value.IsNumberType()) return false;
+    const double code = com::CDbl(value);
+    if (!(code >= kFirstSlotCode && code <= kLastSlotCode)) return false;
+    const SlotCodeRow* row = RowOfCode(static_cast<int32_t>(code));
+    return row && row->code == code;  // a whole number
+}
+
 void OnBusParamChanged(const P<clsDataElement>& pda, Parameters& Parameters, int32_t NestingLevel) {
     const std::string_view name = com::Deref(pda).Name;
     if (name == std::string_view(kBusMasterConfigurationPart)) {

@@ -62,6 +62,8 @@ bool SlotCodeHasInput(int32_t code);
 std::string CheckSlaveBusParamSet(const std::string& hex);
 // Whether bytes, or their hexadecimal text, are a usable set.
 bool IsUsableSlaveBusParamSet(const platform::Variant& value);
+// Whether a value is a slot code of the identifier table.
+bool IsSlotCode(const platform::Variant& value);
 
 // Called by the change dispatch for every changed element, with the nesting
 // level of the change (1 for a change from outside the dispatch):

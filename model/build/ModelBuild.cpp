@@ -112,6 +112,7 @@ void CreateSlaveSetVariables(Parameters& parameters, int16_t numberFB) {
         slot->ElementMode = 16;
         slot->ControlType(3);
         slot->SetRange(0, Variant::Int(kFirstSlotCode), Variant::Int(kLastSlotCode));
+        slot->ValueCheck = IsSlotCode;  // a code outside the table would drop the slot's module
     }
     const Variant bytes = HexToBytes(kDefaultSlaveBusParamSet);
     auto whole = AddParam(parameters, "SlaveBusParamSet_WholeString", Variant(BytesToHex(bytes)), 14, -1);

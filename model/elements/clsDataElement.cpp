@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "core/services/ConvStr.h"
 #include "core/services/ProjectHelpers.h"
@@ -53,7 +54,8 @@ bool IsNumericType(int32_t valueType) {
     return (valueType >= 2 && valueType <= 9) || valueType == 15 || valueType == 16;
 }
 
-// Limits of a numeric value type; false for types without limits.
+// Limits of a numeric value type; false for types without limits. A Single
+// and a Double reach to the largest value they hold.
 bool TypeLimits(int32_t valueType, double& lo, double& hi) {
     switch (valueType) {
         case 2: lo = 0; hi = 255; return true;
@@ -62,12 +64,26 @@ bool TypeLimits(int32_t valueType, double& lo, double& hi) {
         case 5: lo = -32768; hi = 32767; return true;
         case 6: lo = -8388608; hi = 8388607; return true;
         case 7: lo = -2147483648.0; hi = 2147483647.0; return true;
-        case 8: lo = -3.402823E+38; hi = 3.402823E+38; return true;
-        case 9: lo = -1.79769313486231E+308; hi = 1.79769313486231E+308; return true;
+        case 8: hi = std::numeric_limits<float>::max(); lo = -hi; return true;
+        case 9: hi = std::numeric_limits<double>::max(); lo = -hi; return true;
         case 15: lo = -7.92281625142643E+28; hi = 7.92281625142643E+28; return true;
         case 16: lo = 0; hi = 4294967295.0; return true;
         default: return false;
     }
+}
+
+// A number as a Single: the nearest one, also for a number past the largest
+// Single by less than half a step ("3.4028235E+38", the largest Single in
+// eight digits); overflow (error 6) beyond.
+float NearestSingle(const Variant& number) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    constexpr double kRoundsToLargest = 0x1.ffffffp127;  // the largest Single and half a step
+    if (number.Type() != com::VarType::Single) {
+        const double d = com::CDbl(number);
+        if (std::fabs(d) > kLargest && std::fabs(d) < kRoundsToLargest)
+            return static_cast<float>(std::copysign(kLargest, d));
+    }
+    return com::CSng(number);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -190,9 +206,16 @@ Variant clsDataElement::GetTypedValue(const Variant& aValue) const {
                 if (aValue.IsString() && aValue.StrRef().find('.') != std::string::npos) {
                     double d = 0;
                     if (!ParseDotNumber(aValue.StrRef(), d)) return Variant::Null();
+                    // The text names the nearest Single, also one past the
+                    // largest Single by less than half a step ("3.4028235E+38").
+                    if (type == 8) {
+                        static const double kPastLargestSingle = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+                        if (!(std::fabs(d) < kPastLargestSingle)) return Variant::Null();
+                        return Variant::Sng(static_cast<float>(d));
+                    }
                     number = Variant::Dbl(d);
                 }
-                if (type == 8) return Variant::Sng(com::CSng(number));
+                if (type == 8) return Variant::Sng(NearestSingle(number));
                 return Variant::Dbl(com::CDbl(number));
             }
             case 10: return Variant::Bool(com::CBool(aValue));
@@ -201,7 +224,8 @@ Variant clsDataElement::GetTypedValue(const Variant& aValue) const {
             case 13: return com::CDate(aValue);
             case 14: return Variant(com::CStr(aValue));
             case 15: return Variant::Dec(com::CDbl(aValue));
-            case 16: return Variant::Dbl(com::CDbl(aValue));
+            // A whole number, rounded as the other integer types round (halves to even; -0 as 0).
+            case 16: return Variant::Dbl(std::nearbyint(com::CDbl(aValue)) + 0.0);
             default: return Variant::Null();
         }
     } catch (const com::ComError&) {
@@ -248,12 +272,14 @@ int32_t clsDataElement::CalcParamErrorFlags(const Ctx& DTMContext, const Variant
         if (!inside) return kErrOutOfRange;
     }
 
+    return WithinTypeLimits(aValue) ? 0 : kErrOutOfRange;
+}
+
+bool clsDataElement::WithinTypeLimits(const Variant& aValue) const {
     double lo = 0, hi = 0;
-    if (TypeLimits(type, lo, hi)) {
-        const double v = com::CDbl(aValue);
-        if (v < lo || v > hi) return kErrOutOfRange;
-    }
-    return 0;
+    if (!TypeLimits(ValueType, lo, hi)) return true;
+    const double v = com::CDbl(aValue);
+    return !(v < lo || v > hi);
 }
 
 int32_t clsDataElement::CalcParamStatusFlags(const Ctx&, const Variant& newValue) const {

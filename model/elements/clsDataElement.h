@@ -157,10 +157,15 @@ public:
     // Longest text an element of open length (internal variables) takes from a
     // parameter document.
     static constexpr int32_t kMaxOpenTextLength = 1024;
-    // Whether a typed value from a parameter document fits the element: no
-    // range, length or character error, no octet string longer than the
-    // element, and the element's ValueCheck passed.
-    bool FitsElement(const platform::Variant& typed, const Ctx& DTMContext) const;
+    // Whether a number lies within the limits of the value type (types
+    // without limits: always).
+    bool WithinTypeLimits(const platform::Variant& aValue) const;
+    // Whether a typed value from a parameter document is one the element can
+    // hold: within its type's limits, no longer than its length, and passing
+    // the element's ValueCheck, which (where there is one) decides alone.
+    // Its range and characters are left to the value checks, which flag a
+    // value outside them.
+    bool FitsElement(const platform::Variant& typed) const;
     // 4 when newValue (with the transient unit) differs from the reference value.
     int32_t CalcParamStatusFlags(const Ctx& DTMContext, const platform::Variant& newValue) const;
 

@@ -5,10 +5,12 @@
 // status bits kept with the data set). A parameter document carries the value
 // as display text, floats followed by their unit in brackets. A secret element
 // writes its initial value in place of its own everywhere and loads none: its
-// stored value is always its initial value. A stored value that cannot be
-// read, or one the element would refuse when typed (out of its range or its
-// type's limits, longer than its length), is not taken: the element holds its
-// initial value and the load answers False for it.
+// stored value is always its initial value. A stored value is taken exactly as
+// it is stored, also one outside the element's range, length or type: the
+// value checks flag it. Only an entry that cannot be read is not taken (the
+// element holds its initial value and tells the context), and an element
+// without entries holds its initial value, unit and flags, as in a new data
+// set.
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -72,11 +74,12 @@ int16_t ReadUnitEntry(const com::PropertyBag& bag, const std::string& key, int16
     return initUnit;
 }
 
-// The stored flags entry's bits of kStoredFlagsMask; a missing, unreadable or
-// non-numeric entry gives the default.
-int32_t ReadFlagsEntry(const com::PropertyBag& bag, const std::string& key) {
+// The stored flags entry's bits of kStoredFlagsMask; a missing entry gives
+// `own` (the element's bits as it was built), an unreadable or non-numeric
+// one the default.
+int32_t ReadFlagsEntry(const com::PropertyBag& bag, const std::string& key, int32_t own) {
     try {
-        return com::CLng(bag.ReadProperty(key, Variant::Lng(kDefaultStoredFlags))) & kStoredFlagsMask;
+        return com::CLng(bag.ReadProperty(key, Variant::Lng(own))) & kStoredFlagsMask;
     } catch (const com::ComError&) {
         return kDefaultStoredFlags;
     }
@@ -84,10 +87,12 @@ int32_t ReadFlagsEntry(const com::PropertyBag& bag, const std::string& key) {
 
 // The stored value entry as the element's value. A record header has no
 // value; an octet string is stored as hex text (a Byte array is taken too) and
-// always has lower bound 0. Any other text or number is read as it is stored;
-// whether the element takes it is the caller's to decide. An unreadable entry,
-// one holding Null, Missing or an object, an octet string that is no hex text,
-// or an array where the element holds a single value, raises.
+// always has lower bound 0. Any other text or number is taken as it is stored,
+// also one that the element's type cannot hold: the value checks report it,
+// saving writes it back unchanged and a download does not code it. An
+// unreadable entry, one holding Null, Missing or an object, an octet string
+// that is no hex text, or an array where the element holds a single value,
+// raises.
 Variant ReadValueEntry(const com::PropertyBag& bag, const std::string& key, int32_t valueType) {
     if (valueType == 0) return Variant();
     Variant value = bag.ReadProperty(key);
@@ -190,35 +195,33 @@ bool clsDataElement::WriteToPropBag(com::PropertyBag& PropBag, Ctx) {
 
 bool clsDataElement::ReadFromPropBag(com::PropertyBag& PropBag, Ctx DTMContext) {
     nTransientUnit = ReadUnitEntry(PropBag, Name + kUnitSuffix, nInitUnit, DTMContext);
-    bool taken = true;
 
     if (Secret) {
         // Never taken from the data set: one stored by an older version may
         // hold it. The data set counts as holding the initial value.
         TransientValue = PersistentValue = InitialValue;
         nPersistentUnit = nTransientUnit;
+    } else if (!PropBag.Contains(Name)) {
+        // Nothing stored: the element starts as in a new data set.
+        TransientValue = InitialValue;
+        PersistentValue = Variant();
+        nPersistentUnit = nTransientUnit;
     } else {
-        Variant value;
         try {
-            value = ReadValueEntry(PropBag, Name, ValueType);
+            Variant value = ReadValueEntry(PropBag, Name, ValueType);
             if (value.IsString() && value.StrRef().empty() && ValueType != 14) value = Variant();
-            // A value the element would refuse when typed is not taken either;
-            // no value (a missing entry, an empty text) is no such value.
-            taken = value.IsEmpty() || CalcParamErrorFlags(DTMContext, value) == 0;
-        } catch (const com::ComError&) {
-            taken = false;
-        }
-        if (!taken) {
-            TransientValue = InitialValue;
-        } else {
             TransientValue = value;
             PersistentValue = TransientValue;
             nPersistentUnit = nTransientUnit;
+        } catch (const com::ComError&) {
+            TransientValue = InitialValue;
+            if (DTMContext) DTMContext->EntryNotTaken(Name);
         }
     }
 
-    SetAllFlags(((m_StatusFlags & ~kStoredFlagsMask) | ReadFlagsEntry(PropBag, Name + kFlagsSuffix)) & ~kRunFlagsMask);
-    return taken;
+    const int32_t stored = ReadFlagsEntry(PropBag, Name + kFlagsSuffix, m_StatusFlags & kStoredFlagsMask);
+    SetAllFlags(((m_StatusFlags & ~kStoredFlagsMask) | stored) & ~kRunFlagsMask);
+    return true;
 }
 
 // ---- FDT parameter document ----
@@ -278,13 +281,19 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
             }
         }
         // The value and its unit are taken together or not at all, and only
-        // when the value fits the element: the frame's document is not trusted.
+        // when the element can hold the value: the frame's document is not
+        // trusted. No text (but for a text) is the document of an element
+        // holding no value: such an element takes it, no other is emptied.
         Variant typed = Variant::Null();
         if (unitOk) {
-            if (IsFloatType(ValueType)) typed = NonFiniteValue(valueText, ValueType);
-            if (typed.IsNull()) typed = GetTypedValue(Variant(valueText));
+            if (valueText.empty() && ValueType != 14) {
+                if (TransientValue.IsEmpty()) typed = Variant();
+            } else {
+                if (IsFloatType(ValueType)) typed = NonFiniteValue(valueText, ValueType);
+                if (typed.IsNull()) typed = GetTypedValue(Variant(valueText));
+            }
         }
-        if (typed.IsNull() || !FitsElement(typed, DTMContext)) {
+        if (typed.IsNull() || !FitsElement(typed)) {
             nTransientUnit = oldUnit;
         } else {
             TransientValue = typed;
@@ -300,12 +309,15 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
     return taken;
 }
 
-bool clsDataElement::FitsElement(const Variant& typed, const Ctx& DTMContext) const {
-    if (ValueType == 1 && ValueTypeLength > 0 && typed.IsByteArray() && typed.Count() > ValueTypeLength)
-        return false;
-    if (ValueType == 14 && ValueTypeLength < 0 && vb::Len(typed.StrRef()) > kMaxOpenTextLength) return false;
-    if (ValueCheck && !ValueCheck(typed)) return false;
-    return CalcParamErrorFlags(DTMContext, typed) == 0;
+bool clsDataElement::FitsElement(const Variant& typed) const {
+    // An element with a check of its own (the slave parameter set, its slot
+    // codes) is held to that check, which also says how long it may be.
+    if (ValueCheck) return ValueCheck(typed);
+    if (ValueType == 1) return ValueTypeLength <= 0 || !typed.IsByteArray() || typed.Count() <= ValueTypeLength;
+    if (ValueType == 14) return vb::Len(typed.StrRef()) <= (ValueTypeLength > 0 ? ValueTypeLength : kMaxOpenTextLength);
+    // A Single or a Double holds whatever its conversion gave; the other
+    // numbers are held to the limits of their coding.
+    return IsFloatType(ValueType) || WithinTypeLimits(typed);
 }
 
 // ---- Documentation ----

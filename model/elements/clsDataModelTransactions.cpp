@@ -38,8 +38,8 @@ constexpr int32_t kFlagStored = 0x8;
 constexpr int32_t kFlagPendingEdit = 0x20;
 constexpr int32_t kResponseErrorMask = 0x00F00000;
 constexpr int32_t kErrDecoding = 0x500000;
-constexpr int32_t kCodeResourceBusy = 0xC2;
-constexpr int32_t kMaxBusyRetries = 6;
+constexpr int32_t kCodeResourceBusy = platform::rt::DtmCommService::kResourceBusy;
+constexpr int32_t kMaxBusyRetries = platform::rt::DtmCommService::kMaxBusyRepeats;
 
 // The answer's DP-V1 error code as the response error bits.
 int32_t ResponseErrorBits(int32_t code) {

@@ -10,6 +10,7 @@
 #include "platform/com/Error.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/DtmCommService.h"
+#include "platform/rt/DtmGuiRegistry.h"
 #include "platform/rt/OnlineService.h"
 #include "platform/rt/Parameters.h"
 #include "platform/rt/TransactionResult.h"
@@ -62,12 +63,12 @@ CommandsOnTheWay* TakeOff(uint64_t serial, const clsDataElement& element) {
     return &it->second;
 }
 
-// Whether the process's own result for the write says the device took it: a
-// transfer cut short before the write has no result for it.
-bool TakenIn(const platform::P<rt::DTMContext>& ctx, const std::string& invokeId, const rt::El& write) {
+// The device's answer to the write in the process's own results: a transfer
+// cut short before the write has no result for it.
+rt::WriteAnswer AnswerIn(const platform::P<rt::DTMContext>& ctx, const std::string& invokeId, const rt::El& write) {
     for (const auto& result : com::Deref(com::Deref(ctx).CommService()).GetTransactionResults(invokeId))
-        if (result.IsWrite && result.DataElement == write && !result.Failed) return true;
-    return false;
+        if (result.IsWrite && result.DataElement == write) return rt::AnswerOf(&result);
+    return rt::WriteAnswer::None;
 }
 
 }  // namespace
@@ -135,17 +136,18 @@ GroupWriteEnd ConfirmedGroupWriter::Finished(PageBase& page, const rt::TransGrp&
     const Running write = std::move(*running_);
     running_.reset();
     const auto ctx = page.GetContext();
-    const bool taken = TakenIn(ctx, invokeId, write.write);
-    Judge(ctx, write, taken, &page);
-    return taken ? GroupWriteEnd::Taken : GroupWriteEnd::NotTaken;
+    const rt::WriteAnswer answer = AnswerIn(ctx, invokeId, write.write);
+    Judge(ctx, write, answer, &page);
+    return answer == rt::WriteAnswer::Taken ? GroupWriteEnd::Taken : GroupWriteEnd::NotTaken;
 }
 
 void ConfirmedGroupWriter::PageClosed(PageBase& page) {
     if (!running_) return;
-    const Running write = std::move(*running_);
+    Running write = std::move(*running_);
     running_.reset();
     // Asked before the page releases its group, which drops a write not yet sent.
     const auto ctx = page.GetContext();
+    write.letGo = ctx && ctx->GuiRegistry() && ctx->GuiRegistry()->ClosingAll();
     const auto online = ctx ? ctx->OnlineService() : nullptr;
     const bool waits = online && online->WriteWaits(*write.write, write.invokeId);
     // A secret, which its page forgets as it closes, is not judged either.
@@ -170,16 +172,16 @@ void ConfirmedGroupWriter::PageClosed(PageBase& page) {
     const auto pending = std::make_shared<Unjudged>();
     pending->write = write;
     const platform::W<rt::DTMContext> weak = ctx;
-    const bool followed = online->FollowWrite(*write.write, write.invokeId, [weak, pending](bool taken) {
+    const bool followed = online->FollowWrite(*write.write, write.invokeId, [weak, pending](rt::WriteAnswer answer) {
         const auto context = weak.lock();
         if (!context) return;
         pending->judged = true;
-        Judge(context, pending->write, taken, nullptr);
+        Judge(context, pending->write, answer, nullptr);
     });
     // Otherwise the transfer has ended and its end not yet reached the page.
     if (!followed) {
         pending->judged = true;
-        Judge(ctx, write, TakenIn(ctx, write.invokeId, write.write), nullptr);
+        Judge(ctx, write, AnswerIn(ctx, write.invokeId, write.write), nullptr);
     }
 }
 
@@ -195,15 +197,23 @@ void ConfirmedGroupWriter::Forget(const Running& write) {
         OnTheWay().erase(element);
 }
 
-void ConfirmedGroupWriter::Judge(const platform::P<rt::DTMContext>& ctx, const Running& write, bool taken,
-                                 const PageBase* page) {
+void ConfirmedGroupWriter::Judge(const platform::P<rt::DTMContext>& ctx, const Running& write,
+                                 rt::WriteAnswer answer, const PageBase* page) {
+    const bool taken = answer == rt::WriteAnswer::Taken;
     Ended(ctx, write, taken);
-    if (taken) {
-        if (write.whenTaken) write.whenTaken();
+    if (taken && write.whenTaken) write.whenTaken();
+    if (!taken && page) TraceIf(*page, write.traceMember, write.traceNotTaken);
+    if (!ctx) return;
+    // Let go with every page of the instance: no page shows its end, nor
+    // will the data set the frame keeps.
+    if (write.letGo) {
+        const char* key = taken ? "txt_command_taken_window_closed"
+                          : answer == rt::WriteAnswer::Refused ? "error_command_not_taken"
+                                                               : "error_command_answer_unknown";
+        ctx->MsgBox(GetLangText(ctx, key, platform::Variant::Str(write.command)), app::kButtonsOKExclamation);
         return;
     }
-    if (page) TraceIf(*page, write.traceMember, write.traceNotTaken);
-    if (!ctx) return;
+    if (taken) return;
     // A command that a disconnect cut short is said whatever the request asks.
     const auto& comm = ctx->CommService();
     if (write.sayNotTaken || (comm && (!comm->IsOnline() || comm->DisconnectPending())))

@@ -28,7 +28,12 @@
 // closes before its write went out says so ("error_command_not_sent"); once
 // the write has gone out, the page's closing leaves it to the device's answer,
 // judged as at the group's end: at once when the answer is in, else when it
-// comes (a secret, which its page forgets as it closes, is left alone).
+// comes (a secret, which its page forgets as it closes, is left alone). When
+// the page closes with all the instance's pages (its release, a frame that
+// loads another data set), nobody sees the command's end on a page: what
+// became of it is said, taken ("txt_command_taken_window_closed"), not taken
+// ("error_command_not_taken") or unknown, no answer having come
+// ("error_command_answer_unknown").
 // A user level too low is said ("error_user_level_too_low"), and so is a
 // write the device did not carry out ("error_command_not_taken", naming the
 // command) when the request asks for it or the connection to the device is
@@ -44,6 +49,7 @@
 #include "pages/framework/PageBase.h"
 #include "platform/rt/IPrivateProcess.h"
 #include "platform/rt/TransGrp.h"
+#include "platform/rt/TransactionResult.h"
 
 namespace dtm {
 
@@ -111,12 +117,13 @@ private:
         std::function<void()> whenTaken;
         std::string traceMember;
         const char* traceNotTaken = nullptr;
+        bool letGo = false;  // its page closed with all of the instance's
     };
     // The device's answer to the write: the element as Ended leaves it, the
     // request's step when taken, the message (and with the page, its trace)
-    // when not.
-    static void Judge(const platform::P<platform::rt::DTMContext>& ctx, const Running& write, bool taken,
-                      const PageBase* page);
+    // when not; for a write let go with all pages, the message in any case.
+    static void Judge(const platform::P<platform::rt::DTMContext>& ctx, const Running& write,
+                      platform::rt::WriteAnswer answer, const PageBase* page);
     // The write is over: the element holds what the commands still on their
     // way to it, the device's answers and reads leave there.
     static void Ended(const platform::P<platform::rt::DTMContext>& ctx, const Running& write, bool taken);

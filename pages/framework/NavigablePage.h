@@ -26,6 +26,8 @@ public:
 
     // The control the last ShowControl reached (null when none).
     const platform::P<platform::ui::Control>& ShownControl() const { return shown_; }
+    // How the page matches a path: a frame hands a window's pending path in that form.
+    NavForm Form() const { return form_; }
 
 protected:
     bool ShowPending() override { return ShowControl("", ""); }

@@ -10,6 +10,7 @@
 #include "platform/app/MessageBox.h"
 #include "platform/com/Error.h"
 #include "platform/rt/DTMContext.h"
+#include "platform/rt/DtmCommService.h"
 #include "platform/rt/OnlineService.h"
 #include "platform/rt/Parameters.h"
 
@@ -114,6 +115,20 @@ void ctlSimuCh::cmdRead_Click() {
     std::vector<const char*> names;
     for (const auto& path : paths) names.push_back(path.c_str());
     MarkedUpload(*this, names, "");
+}
+
+void ctlSimuCh::OnProcessFinished(const std::string& invokeId, const Variant&) {
+    // cmdRead's upload ends here too; only the page's own transfer is judged.
+    if (!m_TransGrp || !m_TransGrp->OwnsInvokeId(invokeId)) return;
+    const auto ctx = GetContext();
+    if (!ctx || !ctx->CommService()) return;
+    for (const auto& result : ctx->CommService()->GetTransactionResults(invokeId)) {
+        if (!result.IsWrite || !result.Failed) continue;
+        Trace("OnProcessFinished", "Not carried out by the device");
+        ctx->MsgBox(GetLangText(ctx, "error_command_not_taken", Variant::Str(cmdTransfer->Caption())),
+                    app::kButtonsOKExclamation);
+        return;
+    }
 }
 
 void ctlSimuCh::cmdTransfer_Click() {

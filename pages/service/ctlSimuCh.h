@@ -15,17 +15,19 @@
 // ("error_command_running"). A page released before its transfer's writes
 // began (its window closed, or another tab chosen) says that the values were
 // not sent ("error_command_not_sent"); once they began, they all go out.
+// A transfer whose end the page hears says when the device did not carry
+// out one of its writes (refused or unanswered: "error_command_not_taken").
 #include <cstdint>
 #include <string>
 
 #include "pages/framework/BlockIndexedPage.h"
-#include "pages/framework/NoProcessCallbacks.h"
+#include "platform/rt/IPrivateProcess.h"
 #include "platform/rt/TransGrp.h"
 #include "platform/ui/CaptionControls.h"
 
 namespace dtm {
 
-class ctlSimuCh : public BlockIndexedPage, public platform::ctl::IParamHelpHost, public NoProcessCallbacks {
+class ctlSimuCh : public BlockIndexedPage, public platform::ctl::IParamHelpHost, public platform::rt::IPrivateProcess {
 public:
     static constexpr int16_t kDefaultBlockIndex = 1;
     static constexpr int16_t kManualMode = 16;
@@ -34,6 +36,10 @@ public:
     platform::P<platform::ctl::ctlParamHelp> GetParamHelpCtl() override { return ctlParamHelp1; }
 
     const platform::P<platform::rt::TransGrp>& TransferGroup() const { return m_TransGrp; }
+
+    void OnProcessProgress(const std::string&, int16_t, const platform::Variant&) override {}
+    // The end of cmdTransfer's transfer: a write the device did not carry out is said.
+    void OnProcessFinished(const std::string& invokeId, const platform::Variant& extraData) override;
 
     platform::P<platform::ui::CommandButton> cmdRead, cmdTransfer;
 

@@ -1,5 +1,6 @@
 #include "platform/com/PropertyBag.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <limits>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "platform/com/PropertyBagText.h"
+#include "platform/com/TextCoding.h"
 #include "platform/win/FileReplace.h"
 
 namespace platform::com {
@@ -101,15 +103,16 @@ std::string PropertyBag::ToText() const {
     return text;
 }
 
-PropertyBag PropertyBag::FromText(const std::string& text) {
+PropertyBag PropertyBag::FromText(const std::string& whole) {
     PropertyBag bag;
+    // An editor may have put a byte order mark before the text, and left its
+    // last line without the line feed: that line is an entry all the same.
+    const std::string_view text = WithoutByteOrderMark(whole);
     size_t start = 0;
     while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        // A last line without its line feed was cut off: its value cannot be trusted.
-        const bool complete = end != std::string::npos;
-        std::string_view line(text.data() + start, (complete ? end : text.size()) - start);
-        start = complete ? end + 1 : text.size();
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
 
@@ -122,7 +125,7 @@ PropertyBag PropertyBag::FromText(const std::string& text) {
         const std::string_view rest = line.substr(nameEnd + 1);
         const size_t typeEnd = rest.find('\t');
         int32_t varType = 0;
-        if (complete && typeEnd != std::string_view::npos && ReadVarType(rest.substr(0, typeEnd), varType)) {
+        if (typeEnd != std::string_view::npos && ReadVarType(rest.substr(0, typeEnd), varType)) {
             readable = bagtext::DecodeValue(varType, rest.substr(typeEnd + 1), value);
         }
         bag.Put(name, readable ? std::move(value) : Variant(), readable);

@@ -5,7 +5,9 @@
 // Text form, one entry per line: name TAB vartype TAB value LF (see
 // PropertyBagText.h for the value encodings). Reading a text never fails as a
 // whole: a damaged line makes only its entry unreadable, and a line whose name
-// cannot be read is skipped.
+// cannot be read is skipped. The reader takes a text as editors leave it too:
+// a UTF-8 byte order mark before it is skipped, CR LF ends a line as LF does,
+// and the last line is an entry whether a line feed ends it or not.
 #include <string>
 #include <unordered_map>
 #include <vector>

@@ -54,6 +54,12 @@ int Cp1252FromUnicode(char32_t codePoint) noexcept;
 
 bool IsValidUtf8(std::string_view text) noexcept;
 
+// The text without the UTF-8 byte order mark that an editor may put before it.
+constexpr std::string_view WithoutByteOrderMark(std::string_view text) noexcept {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+}
+
 // Windows-1252 bytes → UTF-8.
 std::string Utf8FromCp1252(const std::string& bytes);
 // UTF-8 → Windows-1252 bytes; a character without a code is written as '?'.

@@ -67,9 +67,14 @@ public:
     P<fdt::IDtmEvents> DTMEvents() const;
     void DTMEvents(const P<fdt::IDtmEvents>& events);
 
+    // Loads the data set. An element the bag has no entry for holds its
+    // initial value and the instance counts as modified: it is not saved whole.
     void LoadData(com::PropertyBag& bag);
-    // The elements of the last LoadData that did not take their stored value
-    // (ReadFromPropBag answered False), in the data set's order.
+    // Told by an element whose stored entry it could not read while the data
+    // set loads (it holds its initial value instead).
+    void EntryNotTaken(const std::string& name) { entriesNotTaken_.push_back(name); }
+    // The elements of the last LoadData whose stored entry could not be read,
+    // in the data set's order.
     const std::vector<std::string>& EntriesNotTaken() const noexcept { return entriesNotTaken_; }
     void SaveData(com::PropertyBag& bag);
     void InitNewInstance(const P<DtmRuntimeGlobal>& probe);

@@ -54,19 +54,22 @@ void DTMContext::InitNewInstance(const P<DtmRuntimeGlobal>& probe) {
 
 void DTMContext::LoadData(com::PropertyBag& bag) {
     auto self = shared_from_this();
+    bool whole = true;  // every element had its entry
     {
         UpdateScope update(*parameters_);
         deviceType_->LoadFromBag(bag);
         entriesNotTaken_.clear();
-        for (const auto& element : *parameters_)
-            if (!element->ReadFromPropBag(bag, self)) entriesNotTaken_.push_back(element->Name());
+        for (const auto& element : *parameters_) {
+            whole = whole && bag.Contains(element->Name());
+            element->ReadFromPropBag(bag, self);
+        }
         for (const auto& channel : ChannelsOf(*parameters_)) channel->ReadFromPropBag(bag, self);
         for (const auto& registered : registered_) registered.object->Load(bag, registered.typeName + ".");
         if (model_) model_->DataSetChanged(self);
     }
     if (model_) model_->SetLanguage(self, guiRegistry_->LanguageId());
     guiRegistry_->NotifyParameterSetChanged();
-    parameters_->Modified(false);
+    parameters_->Modified(!whole);
 }
 
 void DTMContext::SaveData(com::PropertyBag& bag) {

@@ -23,11 +23,7 @@ namespace platform::rt {
 
 namespace {
 
-// DEVICE_MAN_ID (Unsigned16) and DEVICE_ID (visible string 16) of the Device Directory.
-constexpr uint8_t kIdentitySlot = 0;
-constexpr uint8_t kManufacturerIdIndex = 26;
-constexpr uint8_t kDeviceIdIndex = 27;
-constexpr int32_t kDeviceIdLength = 16;
+constexpr int32_t kDeviceIdLength = 16;  // DEVICE_ID's characters
 
 char LowerAscii(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
@@ -49,6 +45,14 @@ bool AnswerData(const Transaction& trans, TransactionData& buf) {
     if (!trans.ErrorInfo().IsEmpty() || !trans.TransData().IsByteArray()) return false;
     buf.Bytes(trans.TransData());
     return true;
+}
+
+// The DP-V1 error code of an error answer (element 1 of its error bytes); 0
+// for an answer without error bytes.
+uint8_t ErrorCodeOf(const Transaction& trans) {
+    const Variant& info = trans.ErrorInfo();
+    if (!info.IsByteArray() || info.LBound() > 1 || info.UBound() < 1) return 0;
+    return info.ToBytes()[static_cast<size_t>(1 - info.LBound())];
 }
 
 }  // namespace
@@ -214,54 +218,73 @@ void DtmCommService::ReleaseWaiters(bool online) {
 
 // ---- The connected device's identity ----
 
-// The identity is read when both reads are answered with data; the
-// validation learns whether it was.
+// The manufacturer id is read, then the device id; the validation follows
+// when both reads were answered with data. A busy answer is repeated as the
+// transfers repeat theirs.
 void DtmCommService::ReadIdentity() {
     if (commObj_) {
         commObj_->ConnectedManufacturerId(Variant());
         commObj_->ConnectedDeviceName("");
     }
+    ReadIdentityPart(kManufacturerIdIndex);
+}
+
+void DtmCommService::ReadIdentityPart(uint8_t index) {
+    identityBusyRepeats_ = 0;
+    lastIdentityRead_ = {kIdentitySlot, index, 0};
+    SendIdentityRead(ReadOf(kIdentitySlot, index));
+}
+
+void DtmCommService::SendIdentityRead(const P<Transaction>& trans) {
     W<DTMContext> context = context_;
-    auto service = [context]() -> DtmCommService* {
-        auto ctx = context.lock();
-        return ctx ? ctx->CommService().get() : nullptr;
-    };
-    auto manId = ReadOf(kIdentitySlot, kManufacturerIdIndex);
-    auto devId = ReadOf(kIdentitySlot, kDeviceIdIndex);
-    auto readDeviceId = [service, devId](int32_t status) {
-        auto* self = service();
-        if (!self) return;
-        bool read = false;
-        TransactionData buf;
-        if (status == kTransportOk && AnswerData(*devId, buf)) {
-            try {
-                std::string name = buf.ReadString(-1, TransactionData::kVisibleCoding);
-                std::erase(name, '\0');
-                if (name.size() > kDeviceIdLength) name.resize(kDeviceIdLength);
-                if (self->commObj_) self->commObj_->ConnectedDeviceName(com::vb::RTrim(name));
-                read = true;
-            } catch (const com::ComError&) {
-            }
+    const bool sent = SendTransaction(trans, false, [context, trans](int32_t status) {
+        const auto ctx = context.lock();
+        if (auto* self = ctx ? ctx->CommService().get() : nullptr) self->IdentityAnswered(trans, status);
+    });
+    if (!sent) GiveUp(ConnectFailure::NoAnswer);
+}
+
+void DtmCommService::IdentityAnswered(const P<Transaction>& trans, int32_t transportStatus) {
+    if (!validating_) return;  // dropped meanwhile
+    if (transportStatus != kTransportOk) {
+        GiveUp(ConnectFailure::NoAnswer);
+        return;
+    }
+    const uint8_t code = ErrorCodeOf(*trans);
+    if (code == kResourceBusy && identityBusyRepeats_ < kMaxBusyRepeats) {
+        ++identityBusyRepeats_;
+        SendIdentityRead(trans);
+        return;
+    }
+    lastIdentityRead_.errorCode = code;
+    if (code != 0) {
+        GiveUp(ConnectFailure::IdentityRefused);
+    } else if (!TakeIdentity(lastIdentityRead_.index, *trans)) {
+        GiveUp(ConnectFailure::IdentityUnreadable);
+    } else if (lastIdentityRead_.index == kManufacturerIdIndex) {
+        ReadIdentityPart(kDeviceIdIndex);
+    } else {
+        Validate();
+    }
+}
+
+bool DtmCommService::TakeIdentity(uint8_t index, const Transaction& trans) {
+    TransactionData buf;
+    if (!AnswerData(trans, buf)) return false;
+    try {
+        if (index == kManufacturerIdIndex) {
+            const Variant id = Variant::Lng(buf.ReadUnsigned16(false));
+            if (commObj_) commObj_->ConnectedManufacturerId(id);
+        } else {
+            std::string name = buf.ReadString(-1, TransactionData::kVisibleCoding);
+            std::erase(name, '\0');
+            if (name.size() > kDeviceIdLength) name.resize(kDeviceIdLength);
+            if (commObj_) commObj_->ConnectedDeviceName(com::vb::RTrim(name));
         }
-        if (self->validating_) self->Validate(read);
-    };
-    auto readManufacturer = [service, manId, devId, readDeviceId](int32_t status) {
-        auto* self = service();
-        if (!self) return;
-        bool read = false;
-        TransactionData buf;
-        if (status == kTransportOk && AnswerData(*manId, buf)) {
-            try {
-                const Variant id = Variant::Lng(buf.ReadUnsigned16(false));
-                if (self->commObj_) self->commObj_->ConnectedManufacturerId(id);
-                read = true;
-            } catch (const com::ComError&) {
-            }
-        }
-        if (!self->validating_) return;
-        if (!read || !self->SendTransaction(devId, false, readDeviceId)) self->Validate(false);
-    };
-    if (!SendTransaction(manId, false, readManufacturer)) Validate(false);
+        return true;
+    } catch (const com::ComError&) {
+        return false;
+    }
 }
 
 // ---- The model's requests during an answer ----

@@ -82,13 +82,33 @@ public:
     // runs and once it is online.
     enum class ConnectFailure {
         None,
-        NotSent,    // no channel, the frame refused the request, or a disconnect still ran
-        Refused,    // the connect was answered with an error
-        NoAnswer,   // the device did not give its identity
-        WrongType,  // the device's type was refused at validation
-        Dropped,    // aborted, terminated or the channel let go before online
+        NotSent,             // no channel, the frame refused the request, or a disconnect still ran
+        Refused,             // the connect was answered with an error
+        NoAnswer,            // the device did not answer a read of its identity
+        IdentityRefused,     // the device answered a read of its identity with an error
+        IdentityUnreadable,  // the device's answer to a read of its identity holds none
+        WrongType,           // the device's type was refused at validation
+        Dropped,             // aborted, terminated or the channel let go before online
     };
     ConnectFailure LastConnectFailure() const { return lastConnectFailure_; }
+    // The read of the identity that ended the last connect (NoAnswer,
+    // IdentityRefused, IdentityUnreadable): its slot and index, and the
+    // DP-V1 error code of the answer (0 when there was no error answer).
+    struct IdentityRead {
+        uint8_t slot = 0;
+        uint8_t index = 0;
+        uint8_t errorCode = 0;
+    };
+    IdentityRead LastIdentityRead() const { return lastIdentityRead_; }
+    // The identity's indexes in slot 0: DEVICE_MAN_ID (Unsigned16) and
+    // DEVICE_ID (visible string 16) of the device directory.
+    static constexpr uint8_t kIdentitySlot = 0;
+    static constexpr uint8_t kManufacturerIdIndex = 26;
+    static constexpr uint8_t kDeviceIdIndex = 27;
+    // DP-V1 "resource busy": the device asks for the request again. A
+    // transaction so answered is sent again up to this many times in a row.
+    static constexpr uint8_t kResourceBusy = 0xC2;
+    static constexpr int32_t kMaxBusyRepeats = 6;
 
     // Sends the transaction as a read or write request with a new invoke id.
     // Its answer fills the transaction (TransportStatus kTransportOk), or a
@@ -169,8 +189,19 @@ private:
     // gives the connection up unvalidated.
     void Connected();
     void ReadIdentity();
-    void Validate(bool identityRead);
-    // Fails the waiters and disconnects what the frame connected.
+    // Reads that part of the identity (its index in the identity's slot).
+    void ReadIdentityPart(uint8_t index);
+    // Sends the read (again, after a busy answer); one that cannot be sent
+    // gives the connection up as unanswered.
+    void SendIdentityRead(const P<Transaction>& trans);
+    // The answer to it: repeated when busy, else taken (the next part read,
+    // or the connection validated) or the connection given up.
+    void IdentityAnswered(const P<Transaction>& trans, int32_t transportStatus);
+    // Takes the part of the identity the answer holds; False when it holds none.
+    bool TakeIdentity(uint8_t index, const Transaction& trans);
+    // Both parts of the identity read: the connection is validated.
+    void Validate();
+    // Ends the validation, fails the waiters and disconnects what the frame connected.
     void GiveUp(ConnectFailure why);
     // The waiters run (posted) with the online state.
     void ReleaseWaiters(bool online);
@@ -204,6 +235,8 @@ private:
     std::string connectId_;
     std::optional<PendingDisconnect> disconnect_;
     bool validating_ = false;  // connected, identity being read
+    int32_t identityBusyRepeats_ = 0;  // of the identity read on its way
+    IdentityRead lastIdentityRead_;
     std::vector<OnlineWaiter> waiters_;
     ConnectFailure lastConnectFailure_ = ConnectFailure::None;
     PendingList transactions_;  // in the order sent (few: transfers run one at a time)

@@ -155,12 +155,8 @@ void DtmCommService::Connected() {
     ReadIdentity();
 }
 
-void DtmCommService::Validate(bool identityRead) {
+void DtmCommService::Validate() {
     validating_ = false;
-    if (!identityRead) {
-        GiveUp(ConnectFailure::NoAnswer);
-        return;
-    }
     if (commObj_ && commObj_->ValidateConnection() && commObj_->RaiseConnectionIsValidated()) {
         GiveUp(ConnectFailure::WrongType);
         return;
@@ -169,6 +165,7 @@ void DtmCommService::Validate(bool identityRead) {
 }
 
 void DtmCommService::GiveUp(ConnectFailure why) {
+    validating_ = false;
     lastConnectFailure_ = why;
     givenUp_ = true;
     ReleaseWaiters(false);

@@ -1,6 +1,7 @@
 #include "platform/rt/DtmGuiRegistry.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/app/ErrorSink.h"
 #include "platform/com/Error.h"
@@ -70,7 +71,10 @@ int32_t DtmGuiRegistry::OpenGuis() const {
 bool DtmGuiRegistry::AnyGuiOpen() const { return OpenGuis() > 0; }
 
 bool DtmGuiRegistry::CloseAllGuis() {
-    return ForEachPage(true, "IPrivateGUI.CloseGUI", [](IPrivateGUI& gui) { return gui.CloseGUI(); });
+    const bool outermost = !std::exchange(closingAll_, true);
+    const bool closed = ForEachPage(true, "IPrivateGUI.CloseGUI", [](IPrivateGUI& gui) { return gui.CloseGUI(); });
+    if (outermost) closingAll_ = false;
+    return closed;
 }
 
 bool DtmGuiRegistry::AllGuisMayClose() {

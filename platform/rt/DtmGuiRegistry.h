@@ -28,6 +28,9 @@ public:
     bool AnyGuiOpen() const;
     // CloseGUI on every top-level page; True when all answer True.
     bool CloseAllGuis();
+    // True while CloseAllGuis closes the pages: the instance lets go of all
+    // of them at once (its release, a frame that loads another data set).
+    bool ClosingAll() const { return closingAll_; }
     // MayCloseGUI of every page, children included: True when all would close,
     // so that a frame asks them all before it closes any.
     bool AllGuisMayClose();
@@ -65,6 +68,7 @@ public:
     int32_t CycleActiveCount() const { return cycleActiveCount_; }
 
 private:
+    bool closingAll_ = false;
     struct Entry {
         std::string invokeId;
         W<IPrivateGUI> gui;

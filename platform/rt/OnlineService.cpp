@@ -539,6 +539,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
         result.DataElement = el;
         result.IsWrite = step.write;
         result.Failed = failed;
+        result.Answered = status == kTransportOk;
         transfer->results.push_back(std::move(result));
     }
 
@@ -592,9 +593,9 @@ void OnlineService::Finish(const std::shared_ptr<Transfer>& transfer) {
     auto ctx = context_.lock();
     if (ctx && ctx->CommService()) ctx->CommService()->RecordTransactionResults(transfer->id, transfer->results);
     for (auto& [step, judge] : transfer->followers) {
-        const TransactionResult* result = ResultOf(*transfer, transfer->steps[step]);
-        app::EventLoop::Instance().Post(
-            [judge = std::move(judge), taken = result && !result->Failed] { judge(taken); });
+        app::EventLoop::Instance().Post([judge = std::move(judge), answer = AnswerOf(ResultOf(*transfer, transfer->steps[step]))] {
+            judge(answer);
+        });
     }
     transfer->followers.clear();
     for (auto it = queue_.begin(); it != queue_.end(); ++it)
@@ -684,7 +685,7 @@ bool OnlineService::FollowWrite(const IPrivateDataElement& el, const std::string
         if (!Writes(step, el)) continue;
         if (!step.sent) return false;
         if (const TransactionResult* result = ResultOf(*transfer, step)) {
-            judge(!result->Failed);
+            judge(AnswerOf(result));
             return true;
         }
         transfer->followers.emplace_back(i, std::move(judge));

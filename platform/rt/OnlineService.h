@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/com/Variant.h"
+#include "platform/rt/TransactionResult.h"
 
 namespace platform::rt {
 
@@ -70,12 +71,12 @@ public:
     // id, only that group's.
     bool WriteWaits(const IPrivateDataElement& el, const std::string& invokeId = {}) const;
     // The device's answer to that group's write of the element (or of the
-    // record it belongs to) once the write has gone out: `judge` gets whether
-    // the device took it (answered without an error), at once when the answer
-    // is in, else posted when the transfer ends (not taken when no answer
-    // came). False, and `judge` is never called, when the group's transfer
-    // runs no such write or the write has not gone out.
-    using WriteJudge = std::function<void(bool taken)>;
+    // record it belongs to) once the write has gone out: `judge` gets what
+    // became of it (taken, refused, or no answer came), at once when the
+    // answer is in, else posted when the transfer ends. False, and `judge` is
+    // never called, when the group's transfer runs no such write or the write
+    // has not gone out.
+    using WriteJudge = std::function<void(WriteAnswer answer)>;
     bool FollowWrite(const IPrivateDataElement& el, const std::string& invokeId, WriteJudge judge);
     // A transaction group's requests: its writes as a download writes them,
     // then its reads, one transaction per distinct address (one result per

@@ -9,10 +9,13 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/com/Error.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/FdtDocument.h"
+#include "platform/rt/IPrivateDataModel.h"
 #include "platform/rt/Parameters.h"
 #include "platform/xml/Dom.h"
 
@@ -89,21 +92,34 @@ bool ParameterService::SetParameters(const std::string& document, const P<DTMCon
     const auto nodes = root->SelectNodes("//" + kVariableNode);
 
     params.BeginSetParameters();
-    bool taken = false;
+    bool anyTaken = false;
+    std::vector<std::pair<P<xml::Element>, El>> refused;
     try {
         const NodeOwners owners(Scope(context, path));
         for (const auto& node : nodes) {
             const Variant name = node->GetAttribute("name");
             if (!name.IsString()) continue;
             El owner = owners.OwnerOf(name.StrRef());
-            if (owner && owner->ReadFromDtmVariable(node, ctx)) taken = true;
+            if (owner && owner->ReadFromDtmVariable(node, ctx)) anyTaken = true;
+            else refused.emplace_back(node, owner);
+        }
+        // A node may need what another node of the same document brings: a
+        // value in a unit whose text the document itself defines is known
+        // only once the data set has worked that text out. So the refused
+        // nodes are tried again after the others were taken.
+        if (anyTaken && !refused.empty()) {
+            if (auto model = params.DataModel()) model->DataSetChanged(ctx);
+            std::erase_if(refused, [&](const auto& entry) {
+                return entry.second && entry.second->ReadFromDtmVariable(entry.first, ctx);
+            });
         }
     } catch (...) {
         params.EndSetParameters();
         throw;
     }
     params.EndSetParameters();
-    return taken;
+    // Only a document taken whole is taken: a value dropped is not answered True.
+    return anyTaken && refused.empty();
 }
 
 }  // namespace platform::rt

@@ -15,11 +15,14 @@ public:
     std::string GetParameters(const P<DTMContext>& ctx, const std::string& path, int32_t flags);
     // Each DtmVariable goes only to its own element in scope: the exact path,
     // else the one path ending in "/" + name (a name that ends several paths,
-    // a record header or an unknown path is skipped). True when some element
-    // took a value. Malformed XML or a root other than FDT: False, nothing
-    // touched. Otherwise runs between BeginSetParameters and
-    // EndSetParameters of the collection (nested inside a caller's bracket);
-    // an element's error ends the bracket and reaches the caller.
+    // a record header or an unknown path is skipped and counts as dropped).
+    // A node refused is tried again once the others were taken and the data
+    // set worked them out. True when every node's value was taken; False when
+    // one was dropped (the others stay taken) or there was none. Malformed
+    // XML or a root other than FDT: False, nothing touched. Otherwise runs
+    // between BeginSetParameters and EndSetParameters of the collection
+    // (nested inside a caller's bracket); an element's error ends the bracket
+    // and reaches the caller.
     bool SetParameters(const std::string& document, const P<DTMContext>& ctx,
                        const std::string& path, int32_t flags);
 

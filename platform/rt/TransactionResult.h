@@ -11,6 +11,19 @@ struct TransactionResult : com::Object {
     bool IsWrite = false;
     // Not built, a bad or missing answer, or a DP-V1 or decoding error.
     bool Failed = false;
+    // The device's answer came, with or without a DP-V1 error (not for a
+    // request not built or not sent, nor one whose answer did not come).
+    bool Answered = false;
 };
+
+// What became of a write on the device: it took it (answered without an
+// error), refused it (answered with one), or no answer came.
+enum class WriteAnswer { Taken, Refused, None };
+
+// The answer a write's result gives; None without a result.
+inline WriteAnswer AnswerOf(const TransactionResult* result) {
+    if (!result || !result->Answered) return WriteAnswer::None;
+    return result->Failed ? WriteAnswer::Refused : WriteAnswer::Taken;
+}
 
 }  // namespace platform::rt

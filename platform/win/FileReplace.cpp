@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace platform::win {
 
@@ -22,29 +23,93 @@ bool Refused(std::string* why, const std::string& reason) {
 
 bool RefusedBy(std::string* why, int error) { return Refused(why, std::strerror(error)); }
 
-// Follows the symbolic links at `path` to the name of what they lead to (which
-// need not exist yet). False with errno set when a link cannot be read.
-bool FollowLinks(std::string& path) {
-    for (int links = 0;; ++links) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-        if (links == kMostLinks) {
-            errno = ELOOP;
-            return false;
-        }
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-        if (length < 0) return false;
-        if (length == static_cast<ssize_t>(sizeof target)) {
-            errno = ENAMETOOLONG;
-            return false;
-        }
-        std::string next(target, static_cast<size_t>(length));
-        // A relative target is relative to the link's own folder.
-        if (next.front() != '/')
-            if (const size_t slash = path.rfind('/'); slash != std::string::npos) next.insert(0, path, 0, slash + 1);
-        path = std::move(next);
+// Whether a write may follow the symbolic link `link` (`st`, its own status)
+// in `folder`: in a sticky folder that others may write, anyone may place a
+// link, and a write through it goes wherever its maker chose. There only a
+// link of the caller's own or of the folder's owner is followed, as the
+// system follows one for an open that guards against such links.
+bool MayFollow(const std::string& link, const struct stat& st, const std::string& folder, std::string* why) {
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0) return RefusedBy(why, errno);
+    if ((dir.st_mode & kShared) != kShared || st.st_uid == ::geteuid() || st.st_uid == dir.st_uid) return true;
+    return Refused(why, "the symbolic link " + link + " belongs to user " + std::to_string(st.st_uid) +
+                            " and lies in a sticky folder that others may write; such a link is followed only "
+                            "when it belongs to you or to the folder's owner");
+}
+
+// `folder` joined with the name `part` ("" is the working directory).
+std::string Joined(const std::string& folder, const std::string& part) {
+    if (folder.empty()) return part;
+    return folder.back() == '/' ? folder + part : folder + "/" + part;
+}
+
+// The folder that holds `folder`, which holds no symbolic link.
+std::string Parent(const std::string& folder) {
+    if (folder == "/") return folder;
+    const size_t slash = folder.rfind('/');
+    const std::string last = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    if (folder.empty() || last == "..") return Joined(folder, "..");
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+// Pushes the names of `path`, from its last to its first, onto `names`.
+void PushNames(const std::string& path, std::vector<std::string>& names) {
+    for (size_t end = path.size();;) {
+        const size_t slash = end == 0 ? std::string::npos : path.rfind('/', end - 1);
+        const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+        names.push_back(path.substr(begin, end - begin));
+        if (slash == std::string::npos) return;
+        end = slash;
     }
+}
+
+// Follows every symbolic link on the way to `path`, name by name as the
+// system does, to the name of what they lead to (which need not exist yet)
+// with no link left on the way. What does not exist is kept as named, and a
+// final "/" too. False, with the reason in `why`, when a link cannot be read
+// or may not be followed (MayFollow).
+bool FollowLinks(std::string& path, std::string* why) {
+    std::vector<std::string> names;  // still to walk, the next last
+    PushNames(path, names);
+    std::string walked = path.front() == '/' ? "/" : "";  // holds no link
+    for (int links = 0; !names.empty();) {
+        const std::string name = std::move(names.back());
+        names.pop_back();
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            walked = Parent(walked);
+            continue;
+        }
+        const std::string next = Joined(walked, name);
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) {
+            // The rest is kept as named: writing there says why it cannot be.
+            walked = next;
+            while (!names.empty()) {
+                walked += "/" + names.back();
+                names.pop_back();
+            }
+            break;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            walked = next;
+            continue;
+        }
+        if (!MayFollow(next, st, walked.empty() ? "." : walked, why)) return false;
+        if (++links > kMostLinks) return RefusedBy(why, ELOOP);
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(next.c_str(), target, sizeof target);
+        if (length < 0) return RefusedBy(why, errno);
+        if (length == static_cast<ssize_t>(sizeof target)) return RefusedBy(why, ENAMETOOLONG);
+        const std::string to(target, static_cast<size_t>(length));
+        PushNames(to, names);
+        if (!to.empty() && to.front() == '/') walked = "/";
+    }
+    if (path.back() == '/' && walked.back() != '/') walked += '/';
+    path = walked.empty() ? "." : walked;
+    return true;
 }
 
 // Opens a file of a name that did not exist: `base` and six random letters
@@ -92,7 +157,7 @@ int WriteAndClose(int fd, const std::string& bytes) {
 bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::string* why) {
     if (path.empty()) return RefusedBy(why, ENOENT);
     std::string target = path;
-    if (!FollowLinks(target)) return RefusedBy(why, errno);
+    if (!FollowLinks(target, why)) return false;
 
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;

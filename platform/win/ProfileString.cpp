@@ -39,8 +39,8 @@ std::string Unquote(const std::string& v) {
 std::string ReadText(const std::string& file, bool& found) {
     std::string bytes;
     found = ReadFileBytes(file, bytes);
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
-    return com::IsValidUtf8(bytes) ? bytes : com::Utf8FromCp1252(bytes);
+    const std::string text(com::WithoutByteOrderMark(bytes));
+    return com::IsValidUtf8(text) ? text : com::Utf8FromCp1252(text);
 }
 
 }  // namespace

@@ -151,6 +151,47 @@ TEST_F(DtmPersistence, ADamagedDataSetFileLoadsWhatItCan) {
     EXPECT_FALSE(missing.StartStored(registry, (folder.Dir() / "none").string()).fileRead);
 }
 
+// A data set that lacks the entries of elements (one holding only its device
+// type, one without three elements) loads them as a new instance of its model
+// holds them (value, unit and flags), and the instance counts as modified: it
+// is not saved whole.
+TEST_F(DtmPersistence, ElementsWithoutAnEntryHoldTheirInitialValuesAndTheSetIsModified) {
+    for (const int model : {dtm::frame::kRxd214, dtm::frame::kRxd218}) {
+        dtm::frame::FrameSession fresh("NEW");
+        ASSERT_TRUE(fresh.StartNew(registry, dtm::frame::DeviceTypeDocument(dtm::frame::kManufacturerId, model)));
+        platform::com::PropertyBag full;
+        ASSERT_TRUE(fresh.Save(full));
+        platform::com::PropertyBag deviceTypeOnly;
+        platform::com::PropertyBag withoutSome = platform::com::PropertyBag::FromText(full.ToText());
+        for (const auto& name : full.Names())
+            if (name.rfind("DeviceType.", 0) == 0) deviceTypeOnly.WriteProperty(name, full.ReadProperty(name));
+        for (const char* path : {"~/Address", "PHYS/TARGET_MODE", "PHYS/DEVICE_ID"}) withoutSome.Remove(path);
+
+        for (auto* bag : {&deviceTypeOnly, &withoutSome}) {
+            SCOPED_TRACE(std::to_string(model) + (bag == &deviceTypeOnly ? " device type only" : " three entries missing"));
+            auto other = LoadInto(*bag);
+            EXPECT_TRUE(other->Context()->Parameters()->Modified());
+            EXPECT_NE(other->Context()->Parameters()->QueryDataSetState(), 0);
+            const auto& expected = *fresh.Context()->Parameters();
+            const auto& loaded = *other->Context()->Parameters();
+            ASSERT_EQ(expected.Count(), loaded.Count());
+            std::vector<std::string> differing;
+            for (int32_t i = 1; i <= expected.Count(); ++i) {
+                const auto& a = dynamic_cast<dtm::clsDataElement&>(*expected.Item(i));
+                const auto& b = dynamic_cast<dtm::clsDataElement&>(*loaded.Item(i));
+                if (a.Name == "~/DataStatus") continue;
+                if (!platform::com::Identical(a.TransientValue, b.TransientValue) ||
+                    a.nTransientUnit != b.nTransientUnit || a.StatusFlags() != b.StatusFlags() ||
+                    a.Validity() != b.Validity() || a.ParamOptional() != b.ParamOptional())
+                    differing.push_back(a.Name);
+            }
+            EXPECT_EQ(differing, std::vector<std::string>{});
+            EXPECT_EQ(platform::com::CStr(ElementOf(*other, "~/Address").TransientValue),
+                      platform::com::CStr(ElementOf(*other, "~/Address").InitialValue));
+        }
+    }
+}
+
 // Null, Missing or an object is no value of a data set: the entry is damaged,
 // the element starts from its initial value and its documents come out whole.
 TEST_F(DtmPersistence, AnEntryHoldingNoDataValueIsDamaged) {
@@ -298,7 +339,9 @@ TEST_F(ConnectionCheck, AnotherDeviceRaisesTheQuestion) {
 
 // A connect through the frame's channel to the simulated device: the type
 // question is asked only of an identity that was read; a device that does not
-// give its identity ends the connect as no answer, without the question.
+// give its identity ends the connect without the question, said as no answer
+// or as the error the device answered a read with. A busy answer to a read of
+// the identity is repeated, up to six times in a row, as a transfer's are.
 struct ConnectCase {
     const char* name;
     dtm::frame::SimulatedDevice::Model model;
@@ -306,6 +349,8 @@ struct ConnectCase {
     int32_t answer;  // to the type question, queued; 0: none
     bool asked;      // the type question came
     platform::rt::DtmCommService::ConnectFailure failure;  // None: online
+    uint8_t readIndex = 0;  // the identity read that ended the connect, as the service says
+    uint8_t errorCode = 0;  // its error answer
 };
 
 void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
@@ -337,6 +382,11 @@ TEST_P(ConnectToDevice, AsksOnlyOfAnIdentityThatWasRead) {
     EXPECT_EQ(*online, c.failure == Failure::None);
     EXPECT_EQ(service.IsOnline(), c.failure == Failure::None);
     EXPECT_EQ(service.LastConnectFailure(), c.failure);
+    if (c.readIndex != 0) {
+        EXPECT_EQ(service.LastIdentityRead().slot, 0);
+        EXPECT_EQ(service.LastIdentityRead().index, c.readIndex);
+        EXPECT_EQ(service.LastIdentityRead().errorCode, c.errorCode);
+    }
     ASSERT_EQ(box.Records().size(), c.asked ? 1u : 0u);
     if (c.asked) {
         EXPECT_NE(box.Records()[0].prompt.find("(manufacturer id 173, device RXD 214)"), std::string::npos);
@@ -347,7 +397,32 @@ TEST_P(ConnectToDevice, AsksOnlyOfAnIdentityThatWasRead) {
     EXPECT_FALSE(service.IsActive() && !service.IsOnline());
 }
 
-constexpr uint8_t kDeviceIdIndex = 27;  // DEVICE_ID of the device directory, slot 0
+// A device whose answer to the read of its manufacturer id holds one byte
+// where two are due: the connect ends saying that the answer holds no identity.
+TEST_F(ConnectionCheck, AnIdentityAnswerWithoutItsBytesIsSaidAsSuch) {
+    StartNew();
+    ASSERT_TRUE(session.SetCommunication());
+    session.Communication()->SetTransactionHandler([](const std::string& id, const std::string&, auto sink) {
+        platform::app::EventLoop::Instance().Post([sink, id] {
+            if (auto target = sink.lock())
+                target->OnTransactionResponse(id, "<FDT><ReadResponse slot=\"0\" index=\"26\" errorCode=\"0\">"
+                                                  "<fdt:CommunicationData byteArray=\"AD\"/></ReadResponse></FDT>");
+        });
+        return true;
+    });
+    auto& service = *Ctx().CommService();
+    std::optional<bool> online;
+    service.WhenOnline([&online](bool ok) { online = ok; });
+    platform::app::EventLoop::Instance().RunUntilIdle();
+    ASSERT_TRUE(online.has_value());
+    EXPECT_FALSE(*online);
+    EXPECT_EQ(service.LastConnectFailure(), platform::rt::DtmCommService::ConnectFailure::IdentityUnreadable);
+    EXPECT_EQ(service.LastIdentityRead().index, 26);
+    EXPECT_TRUE(platform::app::MessageBoxHandler::Instance().Records().empty());
+}
+
+constexpr uint8_t kManufacturerIdIndex = 26;  // DEVICE_MAN_ID of the device directory, slot 0
+constexpr uint8_t kDeviceIdIndex = 27;        // DEVICE_ID
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectToDevice,
@@ -359,7 +434,31 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure::NoAnswer},
         ConnectCase{"DeviceIdRefused", Model::RXD214,
                     [](auto& d) { d.ScheduleAddressFailure(0, kDeviceIdIndex, false, d.kInvalidIndex); }, 0, false,
-                    Failure::NoAnswer}),
+                    Failure::IdentityRefused, kDeviceIdIndex, 0xB0},
+        ConnectCase{"ManufacturerIdRefused", Model::RXD218,
+                    [](auto& d) { d.ScheduleAddressFailure(0, kManufacturerIdIndex, false, d.kModuleFailure); }, 0,
+                    false, Failure::IdentityRefused, kManufacturerIdIndex, 0xA2},
+        ConnectCase{"BusyThenUnanswered", Model::RXD218,
+                    [](auto& d) {
+                        d.ScheduleBusy();
+                        d.ScheduleDrop();
+                    },
+                    0, false, Failure::NoAnswer, kManufacturerIdIndex, 0},
+        ConnectCase{"BusySixTimesForEachRead", Model::RXD218,
+                    [](auto& d) {
+                        for (int i = 0; i < 6; ++i) d.ScheduleAddressFailure(0, kManufacturerIdIndex, false, d.kResourceBusy);
+                        for (int i = 0; i < 6; ++i) d.ScheduleAddressFailure(0, kDeviceIdIndex, false, d.kResourceBusy);
+                    },
+                    0, false, Failure::None},
+        ConnectCase{"BusySevenTimes", Model::RXD218, [](auto& d) { d.ScheduleBusy(7); }, 0, false,
+                    Failure::IdentityRefused, kManufacturerIdIndex, 0xC2},
+        ConnectCase{"DeviceIdBusySevenTimes", Model::RXD218,
+                    [](auto& d) {
+                        for (int i = 0; i < 7; ++i) d.ScheduleAddressFailure(0, kDeviceIdIndex, false, d.kResourceBusy);
+                    },
+                    0, false, Failure::IdentityRefused, kDeviceIdIndex, 0xC2},
+        ConnectCase{"BusyThenAnotherTypeAsked", Model::RXD214, [](auto& d) { d.ScheduleBusy(3); }, 7, true,
+                    Failure::None}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -181,4 +181,30 @@ TEST_F(SlaveSetDataSet, TheFormADocumentChangesWins) {
     }
 }
 
+// A set that grew past its length at creation (two slots whose identifiers
+// take five bytes make 66) is of variable length: its own documents, and the
+// whole instance's, bring it into a new instance at its length, with the
+// whole string and the slot codes, and say so.
+TEST_F(SlaveSetDataSet, ASetLongerThanAtCreationComesBackThroughTheDocuments) {
+    StartNew();
+    for (const char* slot : {"SlaveBusParamSet_FB2", "SlaveBusParamSet_FB6"}) {
+        Element(slot).TransientValue = Variant::Int(12);
+        Params().NotifyChange(Params().Item(slot), "");
+    }
+    const Variant bytes = Element(dtm::kBusMasterConfigurationPart).TransientValue;
+    ASSERT_EQ(bytes.Count(), 66);
+    const std::string wholeString = platform::com::CStr(Element(dtm::kSlaveBusParamSetWholeString).TransientValue);
+    const std::vector<int16_t> codes = SlotCodes(session);
+
+    for (const char* path : {dtm::kBusMasterConfigurationPart, "~/", ""}) {
+        SCOPED_TRACE(path);
+        FrameSession s(std::string("TAG-") + path);
+        ASSERT_TRUE(s.StartNew(registry));
+        EXPECT_TRUE(Parameter(s).IDtmParameter_SetParameters(path, Parameter(session).IDtmParameter_GetParameters(path)));
+        EXPECT_TRUE(platform::com::Identical(ElementOf(s, dtm::kBusMasterConfigurationPart).TransientValue, bytes));
+        EXPECT_EQ(platform::com::CStr(ElementOf(s, dtm::kSlaveBusParamSetWholeString).TransientValue), wholeString);
+        EXPECT_EQ(SlotCodes(s), codes);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The command-line frame itself with the data-set files a user may hand it:
-// `save` and the main job's --data-set over what is no regular file, a link,
-// a read-only file or a file beside a "FILE.tmp"; `save` and `load` by a
+// `save` and the main job's --data-set over what is no regular file, a link
+// (another user's in a sticky folder among them), a read-only file or a file
+// beside a "FILE.tmp"; the main job's own data set; `save` and `load` by a
 // relative name; `load` of a file cut short; and the frame whose standard
 // output is lost. Every such file lies in a folder of the test's own, which
 // is the frame's working directory and holds its temporary folder.
@@ -15,12 +16,12 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "CliCommand.h"
 #include "platform/TempFolder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,7 +56,17 @@ protected:
     // Runs build/dtm_frame_cli with `args`, standard input empty, in the
     // files folder, with the test's own temporary folder.
     CliRun Cli(const std::vector<std::string>& args, Output output = Output::File) {
-        const std::string out = run_.Path("run/out"), err = run_.Path("run/err");
+        return Wait(Start(args, output), output);
+    }
+    // A started run: its process and the name of its output files.
+    struct Started {
+        pid_t pid = 0;
+        std::string name;
+    };
+    // Starts a run as Cli does; `name` names its output files, for runs at once.
+    Started Start(const std::vector<std::string>& args, Output output = Output::File,
+                  const std::string& name = "run") {
+        const std::string out = run_.Path("run/" + name + ".out"), err = run_.Path("run/" + name + ".err");
         int pipe[2] = {-1, -1};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -68,33 +79,28 @@ protected:
         }
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addchdir_np(&actions, run_.Path("files").c_str());
-        std::vector<std::string> words{DTM_FRAME_CLI};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> variables{"TMPDIR=" + run_.Path("tmp")};
-        for (char** variable = environ; *variable; ++variable)
-            if (std::string(*variable).rfind("TMPDIR=", 0) != 0) variables.push_back(*variable);
-        std::vector<char*> envp;
-        for (auto& variable : variables) envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        CliRun run;
-        pid_t pid = 0;
+        const CliCommand command(args, run_.Path("tmp"));
+        Started started{0, name};
         // An ignored signal stays ignored in the frame.
         const auto disposition = std::signal(SIGPIPE, output == Output::LostPipeSigpipeIgnored ? SIG_IGN : SIG_DFL);
-        const int spawned = ::posix_spawn(&pid, DTM_FRAME_CLI, &actions, nullptr, argv.data(), envp.data());
+        const int spawned =
+            ::posix_spawn(&started.pid, DTM_FRAME_CLI, &actions, nullptr, command.Argv(), command.Envp());
         std::signal(SIGPIPE, disposition);
         posix_spawn_file_actions_destroy(&actions);
         if (pipe[1] >= 0) ::close(pipe[1]);
         EXPECT_EQ(spawned, 0) << DTM_FRAME_CLI;
+        if (spawned != 0) started.pid = 0;
+        return started;
+    }
+    CliRun Wait(const Started& started, Output output = Output::File) {
+        CliRun run;
         int status = 0;
-        if (spawned == 0 && ::waitpid(pid, &status, 0) == pid) {
+        if (started.pid != 0 && ::waitpid(started.pid, &status, 0) == started.pid) {
             if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
             if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
         }
-        if (output == Output::File) run.out = run_.Read("run/out");
-        run.err = run_.Read("run/err");
+        if (output == Output::File) run.out = run_.Read("run/" + started.name + ".out");
+        run.err = run_.Read("run/" + started.name + ".err");
         return run;
     }
     // Runs `script` as a page script, with the `options` of `pages`.
@@ -140,6 +146,7 @@ struct RefusedSave {
     const char* name;
     std::string (*place)(const CliDataSetFiles& test);
     const char* reason;
+    bool asRoot = false;  // what it places needs root
 };
 
 void PrintTo(const RefusedSave& c, std::ostream* os) { *os << c.name; }
@@ -148,6 +155,7 @@ class CliRefusedSave : public CliDataSetFiles, public ::testing::WithParamInterf
 
 TEST_P(CliRefusedSave, InAPageScriptWritesNothingAndKeepsTheChange) {
     const RefusedSave& c = GetParam();
+    if (c.asRoot && ::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
     const std::string file = c.place(*this);
     const auto before = Listing();
     const CliRun run = Pages(kTypeAChange + "save " + file + "\nexpect state modified = true\n");
@@ -161,6 +169,7 @@ TEST_P(CliRefusedSave, InAPageScriptWritesNothingAndKeepsTheChange) {
 
 TEST_P(CliRefusedSave, InTheMainJobIsSaidAndExits4) {
     const RefusedSave& c = GetParam();
+    if (c.asRoot && ::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
     const std::string file = c.place(*this);
     const auto before = Listing();
     const CliRun run = Cli({"--data-set", file});
@@ -210,8 +219,100 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_symlink("kept.dtm", t.File("link.dtm"));
                         return t.File("link.dtm");
                     },
-                    "Permission denied"}),
+                    "Permission denied"},
+        // Anyone may place a link in a sticky folder that others may write.
+        RefusedSave{"AnotherUsersLinkInAStickyFolder",
+                    [](const CliDataSetFiles& t) {
+                        t.Write("kept.dtm", "kept\n");
+                        fs::create_directory(t.File("shared"));
+                        fs::permissions(t.File("shared"), fs::perms(01777));
+                        fs::create_symlink("../kept.dtm", t.File("shared/link.dtm"));
+                        EXPECT_EQ(::lchown(t.File("shared/link.dtm").c_str(), 12345, 12345), 0);
+                        return std::string("shared/link.dtm");
+                    },
+                    "the symbolic link shared/link.dtm belongs to user 12345 and lies in a sticky folder that "
+                    "others may write; such a link is followed only when it belongs to you or to the folder's owner",
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The main job's data set without --data-set: a file of the run's own, in a
+// new folder of the temporary folder that goes at the end (the fixture checks
+// that the temporary folder is left empty). A link another user placed there
+// by the name the file once had is not touched, nor the file it leads to, and
+// two runs at once do not share a file.
+TEST_F(CliDataSetFiles, TheDefaultDataSetIsAFileOfTheRunAloneThatGoesAtTheEnd) {
+    Write("kept.dtm", "kept\n");
+    const std::string tmp = run_.Path("tmp");
+    const fs::path planted = tmp + "/RG38N226_4_07-PA_FT_101.dataset";
+    fs::create_symlink(File("kept.dtm"), planted);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(::lchown(planted.c_str(), 12345, 12345), 0);
+    }
+    const Started one = Start({}, Output::File, "one");
+    const Started two = Start({}, Output::File, "two");
+    std::set<std::string> stored;
+    for (const Started& started : {one, two}) {
+        const CliRun run = Wait(started);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::string said = "\nStored the instance to ";
+        const size_t from = run.out.find(said);
+        const size_t to = run.out.find(": True\nLoaded the data set into a second instance: True (0 damaged", from);
+        ASSERT_NE(from, std::string::npos) << run.out;
+        ASSERT_NE(to, std::string::npos) << run.out;
+        const fs::path file = run.out.substr(from + said.size(), to - from - said.size());
+        const std::string folder = file.parent_path().string();
+        EXPECT_EQ(folder.rfind(tmp + "/dtm_frame_cli.", 0), 0u) << file;
+        EXPECT_EQ(folder.size(), tmp.size() + 21) << file;  // six random letters end the name
+        EXPECT_EQ(file.filename(), "RG38N226_4_07-PA_FT_101.dataset");
+        stored.insert(folder);
+    }
+    EXPECT_EQ(stored.size(), 2u);
+    EXPECT_EQ(Read("kept.dtm"), "kept\n");
+    EXPECT_TRUE(fs::is_symlink(planted));
+    fs::remove(planted);
+}
+
+// A page script's copy of the component folder is a new folder of its own
+// too: one that another user placed in the temporary folder by a name the
+// frame's process could foresee is neither taken nor removed. The script
+// comes through a FIFO, so that the folder is placed, by the frame's process
+// number, before the frame makes its copy.
+TEST_F(CliDataSetFiles, TheScriptsCopyOfTheComponentFolderIsAFolderOfItsOwn) {
+    const std::string fifo = run_.Path("run/script.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Started started = Start({"pages", "--script", fifo});
+    ASSERT_NE(started.pid, 0);
+    std::vector<fs::path> placed;
+    for (int n = 0; n < 3; ++n) {
+        placed.push_back(run_.Dir() / "tmp" / ("dtm_pages_" + std::to_string(started.pid) + "_" + std::to_string(n)));
+        fs::create_directories(placed.back() / "XMLData");
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(placed.back().c_str(), 12345, 12345), 0);
+        }
+    }
+    // Once the frame opens its end; a frame that never does fails the test.
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 3000; ++tries) {
+        fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) ::usleep(10000);
+    }
+    EXPECT_GE(fd, 0) << "the frame did not open its script";
+    const std::string script = "file Resources/DTM.ini\n";
+    if (fd >= 0) {
+        EXPECT_EQ(::write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+        ::close(fd);
+    } else {
+        ::kill(started.pid, SIGKILL);
+    }
+    const CliRun run = Wait(started);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("file \"Resources/DTM.ini\":\n"), std::string::npos) << run.out;
+    for (const fs::path& folder : placed) {
+        EXPECT_TRUE(fs::is_directory(folder / "XMLData") && fs::is_empty(folder / "XMLData")) << folder;
+        fs::remove_all(folder);
+    }
+}
 
 TEST_F(CliDataSetFiles, SaveWritesALinksTargetKeepsTheModeAndLeavesTheTemporaryNameAlone) {
     fs::create_directory(File("sets"));
@@ -239,18 +340,23 @@ size_t Occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The `DeviceType.*` lines of a data set, without its elements' entries.
+std::string DeviceTypeLines(const std::string& dataSet) {
+    std::string lines;
+    for (size_t at = 0; at < dataSet.size();) {
+        const size_t end = dataSet.find('\n', at) + 1;
+        if (dataSet.compare(at, 11, "DeviceType.") == 0) lines += dataSet.substr(at, end - at);
+        at = end;
+    }
+    return lines;
+}
+
 TEST_F(CliDataSetFiles, LoadOfAFileCutShortSaysWhichElementsHoldTheirDefaults) {
     const std::string good = GoodDataSet("good.dtm");
     // Every element stores its flags: their count is the number of elements.
     const size_t elements = Occurrences(good, ".Flags\t");
     ASSERT_GT(elements, 3u);
-    std::string deviceTypeOnly;
-    for (size_t at = 0; at < good.size();) {
-        const size_t end = good.find('\n', at) + 1;
-        if (good.compare(at, 11, "DeviceType.") == 0) deviceTypeOnly += good.substr(at, end - at);
-        at = end;
-    }
-    Write("device-type-only.dtm", deviceTypeOnly);
+    Write("device-type-only.dtm", DeviceTypeLines(good));
     // Cut right after the entries of the first element: all others have none.
     const size_t firstFlags = good.find(".Flags\t");
     Write("cut.dtm", good.substr(0, good.find('\n', firstFlags) + 1));
@@ -266,11 +372,82 @@ TEST_F(CliDataSetFiles, LoadOfAFileCutShortSaysWhichElementsHoldTheirDefaults) {
                            "\"~/NewAddress\", …\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("loaded " + File("cut.dtm") + " into a new instance\n  " + std::to_string(elements - 1) +
+    // The instance released was not saved whole: it counts as modified.
+    EXPECT_NE(run.out.find("loaded " + File("cut.dtm") + " into a new instance\n"
+                           "  the unsaved changes of the released instance were dropped\n  " +
+                           std::to_string(elements - 1) +
                            " elements had no entry in the file and hold their defaults: \"~/Address\", "
                            "\"~/NewAddress\", \"InvokeId_ctl_TR_Monitor\", …\n"),
               std::string::npos)
         << run.out;
+}
+
+// The elements a data set has no entry for hold their defaults, as the load
+// says: the rows show them, the instance counts as modified, and a save
+// writes the whole data set, as a new instance stores it.
+TEST_F(CliDataSetFiles, ElementsWithoutAnEntryHoldTheirDefaultsAndASaveWritesThemAll) {
+    const std::string good = GoodDataSet("good.dtm");
+    Write("device-type-only.dtm", DeviceTypeLines(good));
+    const CliRun run = Pages("load " + File("device-type-only.dtm") +
+                             "\nstate\nexpect state modified = true\nopen 9\nexpect @~/Address display = \"126\"\n"
+                             "close\nsave " + File("saved.dtm") + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("data set 0 \"Saved\", modified,"), std::string::npos) << run.out;
+    EXPECT_EQ(Occurrences(run.out, "expect ok\n"), 2u) << run.out;
+    // All but the data-set state, which every save and load sets.
+    const auto withoutState = [](std::string text) {
+        const size_t from = text.find("\n~/DataStatus\t") + 1;
+        return text.erase(from, text.find('\n', from) + 1 - from);
+    };
+    EXPECT_EQ(withoutState(Read("saved.dtm")), withoutState(good));
+}
+
+// A data set as an editor may save it: with a byte order mark before it,
+// CR LF line ends, or no line feed after its last entry. Each loads whole:
+// every entry read, the last one too, and the change it holds.
+TEST_F(CliDataSetFiles, ADataSetAnEditorSavedLoadsWhole) {
+    ASSERT_EQ(Pages(kTypeAChange + "save " + File("good.dtm") + "\n").exitCode, 0);
+    const std::string good = Read("good.dtm");
+    ASSERT_EQ(good.back(), '\n');
+    const std::string unended = good.substr(0, good.size() - 1);
+    std::string crlf;
+    for (char c : unended) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::pair<const char*, std::string> edited[] = {
+        {"mark.dtm", mark + good}, {"unended.dtm", unended}, {"mark-crlf-unended.dtm", mark + crlf}};
+    for (const auto& [name, text] : edited) {
+        Write(name, text);
+        const CliRun run = Pages("load " + std::string(name) +
+                                 "\nopen RG38N226_4_07.ctlIdent\nexpect ctlParameter.0 display = \"FT-777\"\n");
+        EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.out;
+        EXPECT_NE(run.out.find("loaded " + std::string(name) + " into a new instance\n"), std::string::npos)
+            << name << "\n" << run.out;
+        EXPECT_EQ(run.out.find("damaged entry"), std::string::npos) << name << "\n" << run.out;
+        EXPECT_EQ(run.out.find("had no entry"), std::string::npos) << name << "\n" << run.out;
+        EXPECT_NE(run.out.find("expect ok\n"), std::string::npos) << name << "\n" << run.out;
+    }
+}
+
+// A file name with a NUL byte in it names no file the system can open: the
+// system would take the name up to the byte. Every command that takes a file
+// name refuses it as a wrong use, and no file is written or read.
+TEST_F(CliDataSetFiles, AFileNameWithANulByteIsAWrongUseOfEveryCommand) {
+    GoodDataSet("keep");
+    const auto before = Listing();
+    const std::pair<const char*, const char*> lines[] = {
+        {"save \"zz\\x00b.ds\"", "a file name cannot hold a NUL byte: \"zz\\x00b.ds\""},
+        {"save \"keep\\0.ds\"", "a file name cannot hold a NUL byte: \"keep\\x00.ds\""},
+        {"load \"keep\\x00.ds\"", "a file name cannot hold a NUL byte: \"keep\\x00.ds\""},
+        {"file \"Analysis.txt\\x00x\"", "a file name cannot hold a NUL byte: \"Analysis.txt\\x00x\""},
+    };
+    for (const auto& [line, error] : lines) {
+        const CliRun run = Pages(kTypeAChange + line + "\nstate\n");
+        EXPECT_EQ(run.exitCode, 3) << line << "\n" << run.out;
+        EXPECT_NE(run.out.find(std::string("\nerror: ") + error + "\ndata set 2 \"Changed\", modified"),
+                  std::string::npos)
+            << line << "\n" << run.out;
+        EXPECT_EQ(Listing(), before) << line;
+    }
 }
 
 TEST_F(CliDataSetFiles, ARelativeNameIsAFileOfTheWorkingDirectoryThatOutlivesTheRun) {
@@ -283,6 +460,37 @@ TEST_F(CliDataSetFiles, ARelativeNameIsAFileOfTheWorkingDirectoryThatOutlivesThe
     EXPECT_EQ(loaded.exitCode, 0) << loaded.out;
     EXPECT_NE(loaded.out.find("loaded my.ds into a new instance\n"), std::string::npos) << loaded.out;
     EXPECT_NE(loaded.out.find("expect ok\n"), std::string::npos) << loaded.out;
+}
+
+// A load while a confirmed command of the instance it replaces is on its way
+// (the write lock, from the online window): the load says what became of it,
+// and that the released instance's changes were dropped only when it had
+// some, a command the device took among them.
+TEST_F(CliDataSetFiles, ALoadSaysWhatBecameOfACommandOnItsWay) {
+    const struct {
+        const char* name;
+        const char* before;  // script lines before the click
+        const char* after;   // and after it
+        bool changes;
+        const char* box;
+    } cases[] = {
+        {"Taken", "", "tick 1\n", true,
+         "? [48] \"The device carried out the command \\\"Lock writing\\\" after its window was closed.\" -> OK\n"},
+        {"Refused", "device error 0 34 w 0xB6\n", "tick 1\n", false,
+         "? [48] \"The device did not carry out the command \\\"Lock writing\\\". Check the connection and the "
+         "device's state and try again.\" -> OK\n"},
+        {"NotSent", "", "", false,
+         "? [48] \"The command \\\"Lock writing\\\" was not sent: its window closed before it went out.\" -> OK\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Pages(std::string("save s.dtm\nconnect\nopen 10\ncheck ctlStatus.ctlCycle.chkCycle off\nrun\n"
+                                             "tab TabStrip 3\n") +
+                                 c.before + "click ctlProtect.cmdWriteLockActivate --yes\n" + c.after + "load s.dtm\n");
+        EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.out;
+        const std::string dropped = c.changes ? "  the unsaved changes of the released instance were dropped\n" : "";
+        EXPECT_NE(run.out.find("loaded s.dtm into a new instance\n" + dropped + c.box), std::string::npos)
+            << c.name << "\n" << run.out;
+    }
 }
 
 // A refused save or load: the script line, whether the run is strict, and
@@ -358,33 +566,32 @@ std::string WithEntry(std::string text, const std::string& name, const std::stri
     return text;
 }
 
-// Values out of their element's range or length load as their elements'
-// defaults, and the load names each; the bus address page has no such value
-// to take over, and a save stores the defaults.
-TEST_F(CliDataSetFiles, LoadOfValuesOutOfRangeOrLengthSaysWhichAndTheyHoldTheirDefaults) {
+// Values out of their element's range, type or length load as they were
+// stored, as a device may hold them: no entry is called damaged, the rows
+// show them with their error icons, the bus address page does not take such
+// an address over, and a save stores them again.
+TEST_F(CliDataSetFiles, ValuesOutOfRangeOrLengthLoadAsStoredAndAreNotTakenOver) {
     std::string text = GoodDataSet("good.dtm");
     text = WithEntry(text, "~/Address", "2\t-5");
     text = WithEntry(text, "~/NewAddress", "2\t999");
-    text = WithEntry(text, "PHYS/TAG_DESC", "8\t" + std::string(200000, 'A'));
+    text = WithEntry(text, "PHYS/TAG_DESC", "8\t" + std::string(40, 'A'));
     Write("out-of-range.dtm", text);
 
     const CliRun run = Pages("load " + File("out-of-range.dtm") +
-                             "\nopen 9\nclick cmdChange\nexpect @~/Address display = \"126\"\n"
-                             "expect @~/NewAddress display = \"126\"\nclose\nopen RG38N226_4_07.ctlIdent\n"
-                             "expect ctlParameter.0 display = \"" + std::string(32, ' ') + "\"\nsave " +
-                             File("saved.dtm") + "\n");
+                             "\nopen 9\nexpect @~/Address icon = RangeErr\nexpect @~/NewAddress icon = RangeErr\n"
+                             "click cmdChange\nexpect @~/Address display = \"-5\"\nexpect @~/NewAddress display = \"999\"\n"
+                             "close\nopen RG38N226_4_07.ctlIdent\nexpect ctlParameter.0 display = \"" +
+                             std::string(40, 'A') + "\"\nexpect ctlParameter.0 icon = RangeErr\nsave " + File("saved.dtm") +
+                             "\n");
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("  damaged entry \"~/Address (a value its element does not take)\"\n"
-                           "  damaged entry \"~/NewAddress (a value its element does not take)\"\n"
-                           "  damaged entry \"PHYS/TAG_DESC (a value its element does not take)\"\n"),
-              std::string::npos)
-        << run.out.substr(0, 2000);
-    EXPECT_EQ(Occurrences(run.out, "damaged entry"), 3u) << run.out.substr(0, 2000);
-    EXPECT_EQ(run.out.find("AAAAAAAA"), std::string::npos);
+    EXPECT_EQ(Occurrences(run.out, "damaged entry"), 0u) << run.out;
+    EXPECT_EQ(Occurrences(run.out, "expect ok\n"), 6u) << run.out;
+    EXPECT_NE(run.out.find("The new bus address 999 lies outside the bus addresses 0 to 126"), std::string::npos)
+        << run.out;
     const std::string saved = Read("saved.dtm");
-    EXPECT_NE(saved.find("\n~/Address\t2\t126\n"), std::string::npos);
-    EXPECT_NE(saved.find("\n~/NewAddress\t2\t126\n"), std::string::npos);
-    EXPECT_NE(saved.find("\nPHYS/TAG_DESC\t8\t" + std::string(32, ' ') + "\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n~/Address\t2\t-5\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n~/NewAddress\t2\t999\n"), std::string::npos);
+    EXPECT_NE(saved.find("\nPHYS/TAG_DESC\t8\t" + std::string(40, 'A') + "\n"), std::string::npos);
 }
 
 }  // namespace

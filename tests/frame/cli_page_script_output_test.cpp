@@ -1,7 +1,9 @@
 // The command-line frame's output for a page script, through the binary
 // itself: JSON that a JSON reader takes whatever bytes a text holds, the
 // service code's write masked in the device log, a script that starts with a
-// UTF-8 byte order mark. Each script lies in a folder of the test's own.
+// UTF-8 byte order mark, the reason a connect was given up, limits at the
+// ends of the Single's range read back. Each script lies in a folder of the
+// test's own.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -211,10 +213,94 @@ TEST_F(CliPageScript, DeviceLogMasksTheServiceCodeWritten) {
     EXPECT_EQ(run.out.find("SERVICE42"), std::string::npos) << run.out;
 }
 
+// The connect's reads of the device's identity: busy answers are repeated as
+// every transaction's are, six times in a row at most; a connect given up
+// says which read the device answered with which error.
+TEST_F(CliPageScript, ConnectRepeatsBusyIdentityReadsAndSaysTheErrorItGaveUpOn) {
+    const auto errors = [](const char* index, const char* code, int times) {
+        std::string lines;
+        for (int i = 0; i < times; ++i) lines += std::string("device error 0 ") + index + " r " + code + "\n";
+        return lines;
+    };
+    struct Case {
+        std::string script;
+        std::string line;
+    };
+    const Case cases[] = {
+        {errors("26", "0xC2", 6) + errors("27", "0xC2", 6), "connected\n"},
+        {errors("26", "0xC2", 7),
+         "connect: refused (the device answered the read of its manufacturer id (slot 0 index 26) with error 0xC2 "
+         "(Resource busy); the DTM is offline)\n"},
+        {errors("27", "0xB0", 1),
+         "connect: refused (the device answered the read of its device id (slot 0 index 27) with error 0xB0 "
+         "(Invalid index); the DTM is offline)\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Run(c.script + "connect\nstate\n");
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+        const bool online = c.line == "connected\n";
+        EXPECT_NE(run.out.find(online ? ", online\n" : ", offline\n"), std::string::npos) << run.out;
+    }
+}
+
+// Alarm limits at the ends of the Single's range, as the device holds them
+// after 3.402823E+38 was typed and sent (the nearest Single, 3.40282306E+38):
+// read back by the alarm window's cycle, they are values of their type.
+TEST_F(CliPageScript, LimitsAtTheEndsOfTheSinglesRangeReadBackAsValuesOfTheirType) {
+    const CliRun run = Run("device set FUNC/1/AI/HI_HI_LIM 3.402823E+38\n"
+                           "device set FUNC/1/AI/LO_LO_LIM -3.402823E+38\n"
+                           "connect\nopen 4\n"
+                           "check ctlStatus.ctlCycle.chkCycle on\ntick 4000\ncheck ctlStatus.ctlCycle.chkCycle off\n"
+                           "rows ctlAlarmAI\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    for (const char* row : {"@FUNC/1/AI/HI_HI_LIM \"Upper alarm limit\" = \"3.40E+38\" \"kg/s\" icon=OnlineValue",
+                            "@FUNC/1/AI/LO_LO_LIM \"Lower alarm limit\" = \"-3.40E+38\" \"kg/s\" icon=OnlineValue"})
+        EXPECT_NE(run.out.find(row), std::string::npos) << row << "\n" << run.out;
+}
+
 TEST_F(CliPageScript, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
     const CliRun run = Run("\xEF\xBB\xBFpages\n", "--echo");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("\n> pages\nno page open\n"), std::string::npos) << run.out;
+}
+
+// `open … path=`, the same for every function: a path that names no control
+// or tab of the page is a wrong use and opens nothing (whatever the window's
+// navigation would make of it); one that names a control or tab shows it,
+// given after the window's class name, the pending form's "." or neither.
+TEST_F(CliPageScript, OpenWithAPathShowsItsControlOrTabOrOpensNothing) {
+    struct Case {
+        const char* script;
+        const char* options;
+        int exitCode;
+        const char* expected;  // in the output
+    };
+    const char* const kNothingOpened = "; nothing is opened\nno page open\n";
+    const Case cases[] = {
+        {"open 1 path=ctlOffline.TabStrip.9\npages", "", 3, "\nerror: no control \"ctlOffline.TabStrip.9\" on ctlOffline"},
+        {"open 1 path=ctlOffline.TabStrip.9\npages", "--strict", 3, "\nerror: no control \"ctlOffline.TabStrip.9\" on ctlOffline"},
+        {"open 8 path=ctlProfilViewDyn.TabStrip.17\npages", "", 3,
+         "\nerror: no control \"ctlProfilViewDyn.TabStrip.17\" on ctlProfilViewDyn"},
+        {"open 10 path=TabStrip.4\npages", "--online", 3, "\nerror: no control \"TabStrip.4\" on ctlOnline"},
+        {"open 98 path=cmdOk\npages", "", 3, "\nerror: ctlMethodAnalysis takes no control path"},
+        {"open 8 path=ctlProfilViewDyn.TabStrip.7\nexpect TabStrip selected = 7", "", 0, "\nexpect ok\n"},
+        {"open 8 path=.TabStrip.7\nexpect TabStrip selected = 7", "", 0, "\nexpect ok\n"},
+        {"open 1 path=TabStrip.3\nexpect TabStrip selected = 3", "", 0, "\nexpect ok\n"},
+        {"open 1 path=ctlInput\nexpect TabStrip selected = 2", "", 0, "\nexpect ok\n"},
+        {"open 1 path=ctlInput.TabStrip.3\nexpect ctlInput.TabStrip selected = 3", "", 0, "\nexpect ok\n"},
+        {"open 1 path=ctlIdent.ctlParameter.2\nexpect ctlIdent.ctlParameter.2 focus = true", "", 0, "\nexpect ok\n"},
+        {"open 4 path=ctlAlarm.TabStrip.3\nexpect TabStrip selected = 3", "--online", 0, "\nexpect ok\n"},
+        {"open 5 path=TabStrip.4\nexpect TabStrip selected = 4", "--online", 0, "\nexpect ok\n"},
+        {"open 10 path=ctlOnline.TabStrip.3\nexpect TabStrip selected = 3", "--online", 0, "\nexpect ok\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Run(std::string(c.script) + "\n", c.options);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.script << "\n" << run.out;
+        const std::string expected = c.expected + std::string(c.exitCode == 3 ? kNothingOpened : "");
+        EXPECT_NE(run.out.find(expected), std::string::npos) << c.script << "\n" << run.out;
+        EXPECT_EQ(run.out.find("\nopened ") == std::string::npos, c.exitCode == 3) << c.script << "\n" << run.out;
+    }
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "OnlineFixture.h"
 #include "core/services/ProjectHelpers.h"
@@ -152,6 +154,44 @@ TEST_F(OnlineTransferTest, DownloadOfAChangedValueWritesItAndReadsItBack) {
     const auto finished = Events("OnDownloadFinished");
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0].args[1], "True");
+}
+
+// A value an element holds is sent as its type codes it: the largest Single
+// bit for bit; a value its type cannot hold (a data set may store one) is not
+// coded at all: nothing is written, the element is marked and the download
+// says that it failed.
+TEST_F(OnlineTransferTest, ADownloadSendsNoOtherValueThanTheElementHolds) {
+    ASSERT_TRUE(session.Upload().ok);
+    const struct {
+        const char* path;
+        Variant held;
+        std::vector<uint8_t> written;  // empty: nothing is written
+    } cases[] = {
+        {"FUNC/1/AI/HI_HI_LIM", Variant::Sng(std::numeric_limits<float>::max()), {0x7F, 0x7F, 0xFF, 0xFF}},
+        {"FUNC/1/AI/HI_LIM", Variant::Sng(3.402823E+38f), {0x7F, 0x7F, 0xFF, 0xFD}},
+        {"FUNC/1/AI/LO_LIM", Variant::Dbl(1e39), {}},
+        {"PHYS/WRITE_LOCKING", Variant::Lng(70000), {}},
+        {"FUNC/1/AI/ALERT_KEY", Variant::Lng(300), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto& el = Element(c.path);
+        const auto before = device.Bytes(static_cast<uint8_t>(el.Slot), static_cast<uint8_t>(el.index));
+        el.TransientValue = c.held;
+        const size_t from = RequestCount();
+        const auto outcome = session.Download(c.path);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.ok, !c.written.empty());
+        const auto after = device.Bytes(static_cast<uint8_t>(el.Slot), static_cast<uint8_t>(el.index));
+        if (c.written.empty()) {
+            EXPECT_EQ(after, before);
+            EXPECT_TRUE(DeviceRequests(from).empty());
+            EXPECT_EQ(el.StatusFlags() & kTransportAndResponseBits, platform::rt::kTransportNotBuilt);
+            EXPECT_TRUE(platform::com::Identical(el.TransientValue, c.held));
+        } else {
+            EXPECT_EQ(after, c.written);
+        }
+    }
 }
 
 // A fault on the one transaction of an upload of PHYS/TAG_DESC.

@@ -180,11 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "expect ok", kScriptOk},
         CommandCase{"OpenWithAPendingPath", "open RG38N226_4_07.ctlIdent path=.ctlParameter.5\nexpect ctlParameter.5 focus = true",
                     "expect ok", kScriptOk},
-        // A path that names no control is a wrong use; the page stays open.
+        // A path that names no control is a wrong use, and opens nothing.
         CommandCase{"OpenWithAPathToNoControl", "open RG38N226_4_07.ctlIdent path=ctlParameter.99\npages",
-                    "error: no control \"ctlParameter.99\" on ctlIdent#2; the page shows its start", kScriptCommandError},
+                    "error: no control \"ctlParameter.99\" on ctlIdent; nothing is opened\n* ctlIdent (RG38N226_4_07.ctlIdent)",
+                    kScriptCommandError},
         CommandCase{"OpenWithAPathThePageDoesNotTake", "open 99 path=ctlParameter.1",
-                    "error: no control \"ctlParameter.1\" on ctlAbout; the page shows its start", kScriptCommandError},
+                    "error: no control \"ctlParameter.1\" on ctlAbout; nothing is opened", kScriptCommandError},
         CommandCase{"CloseByName", "open 99\nclose ctlident\npages", "* ctlAbout (RG38N226_4_07.ctlAbout)", kScriptOk},
         CommandCase{"NoPageAfterClose", "close\nrows", "error: no page open", kScriptCommandError},
         CommandCase{"UnknownAnswer", "answer maybe", "error: unknown answer \"maybe\"", kScriptCommandError},

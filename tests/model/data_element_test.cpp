@@ -214,6 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"unsigned 32 at limit", 16, 4, {}, 0, 0, D(4294967295.0), 0},
         ErrorCase{"unsigned 32 past limit", 16, 4, {}, 0, 0, D(4294967296.0), 0x4000},
         ErrorCase{"float past limit", 8, 4, {}, 0, 0, D(1e39), 0x4000},
+        // Every value a Single or a Double holds is within its type.
+        ErrorCase{"largest Single", 8, 4, {}, 0, 0, Variant::Sng(std::numeric_limits<float>::max()), 0},
+        ErrorCase{"lowest Single", 8, 4, {}, 0, 0, Variant::Sng(std::numeric_limits<float>::lowest()), 0},
+        ErrorCase{"the Single that 3.402823E+38 goes out as", 8, 4, {}, 0, 0, Variant::Sng(3.402823E+38f), 0},
+        ErrorCase{"a Double past the largest Single", 8, 4, {}, 0, 0, D(3.4028236E+38), 0x4000},
+        ErrorCase{"largest Double", 9, 8, {}, 0, 0, D(std::numeric_limits<double>::max()), 0},
+        ErrorCase{"lowest Double", 9, 8, {}, 0, 0, D(std::numeric_limits<double>::lowest()), 0},
         ErrorCase{"float NaN", 8, 4, {{L(0), L(1)}}, 0, 0, D(std::nan("")), 0},
         ErrorCase{"numeric text inside", 3, 2, {{L(0), L(100)}}, 0, 0, Variant("50"), 0},
         ErrorCase{"between two ranges", 3, 2, {{L(0), L(10)}, {L(20), L(30)}}, 0, 0, L(15), 0x4000},
@@ -411,7 +418,21 @@ TEST(DataElementTypedValue, Table) {
         {11, Variant("2003-01-21"), Variant::Date(platform::com::DateSerial(2003, 1, 21))},
         {14, L(5), Variant("5")},
         {15, L(5), Variant::Dec(5)},
+        {8, Variant("3.402823E+38"), Variant::Sng(3.402823E+38f)},
+        // The largest Single in eight digits lies past it by less than half a step.
+        {8, Variant("3.4028235E+38"), Variant::Sng(std::numeric_limits<float>::max())},
+        {8, Variant("-3.4028235E+38"), Variant::Sng(std::numeric_limits<float>::lowest())},
+        {8, Variant("3.4028236E+38"), Variant::Null()},
+        {8, Variant::Sng(std::numeric_limits<float>::max()), Variant::Sng(std::numeric_limits<float>::max())},
         {16, Variant("4294967295"), D(4294967295.0)},
+        // Whole numbers, rounded as the other integer types round them: halves to even.
+        {16, Variant("2147483647.5"), D(2147483648.0)},
+        {16, Variant("2.5"), D(2.0)},
+        {16, D(3.5), D(4.0)},
+        {16, Variant("7.4"), D(7.0)},
+        {16, Variant("-0.4"), D(0.0)},
+        {16, Variant("4294967295.5"), D(4294967296.0)},
+        {7, Variant("127.5"), L(128)},
         {17, L(1), Variant::Null()},
     };
     for (const auto& c : cases) {

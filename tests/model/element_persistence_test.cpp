@@ -125,23 +125,33 @@ TEST_F(ElementPersistence, OctetStringIsStoredAsHexText) {
     EXPECT_TRUE(Identical(bag.ReadProperty("PHYS/DIAGNOSIS"), Variant("0AFF")));
 }
 
-TEST_F(ElementPersistence, MissingEntriesGiveTheDefaults) {
+// An element the data set has no entries for holds what a new data set
+// gives it: its initial value and unit, nothing stored, its flags as it was
+// built (but the run-time error bits).
+TEST_F(ElementPersistence, MissingEntriesGiveTheInitialValue) {
     auto el = Add("PHYS/X", 8, 4, Variant::Sng(3.0f));
+    auto noInitial = Add("PHYS/Y", 3, 2);
     el->nInitUnit = kKgPerSecond;
-    el->SetRange(0, Variant::Dbl(0.5), Variant::Dbl(10));  // no value is no value out of it
+    el->ParamOptional(true);
+    el->Validity(false);
     el->TransientValue = Variant::Sng(9.0f);
     el->PersistentValue = Variant::Sng(9.0f);
     el->nTransientUnit = kKgPerHour;
-    el->StatusFlags(0x8 | 0x2000);
-    el->Validity(false);
+    el->StatusFlags(0x2 | 0x2000);
+    noInitial->TransientValue = Variant::Lng(7);
 
     PropertyBag empty;
     ASSERT_TRUE(el->ReadFromPropBag(empty, mc.ctx));
-    EXPECT_TRUE(el->TransientValue.IsEmpty());
+    ASSERT_TRUE(noInitial->ReadFromPropBag(empty, mc.ctx));
+    EXPECT_TRUE(Identical(el->TransientValue, Variant::Sng(3.0f)));
     EXPECT_TRUE(el->PersistentValue.IsEmpty());
     EXPECT_EQ(el->nTransientUnit, kKgPerSecond);
-    EXPECT_EQ(el->StatusFlags(), 0);
-    EXPECT_TRUE(el->Validity());
+    EXPECT_EQ(el->StatusFlags(), 0x2);
+    EXPECT_TRUE(el->ParamOptional());
+    EXPECT_FALSE(el->Validity());
+    EXPECT_TRUE(noInitial->TransientValue.IsEmpty());
+    EXPECT_TRUE(noInitial->Validity());
+    EXPECT_EQ(mc.ctx->EntriesNotTaken(), std::vector<std::string>{});  // nothing to take is nothing refused
 }
 
 TEST_F(ElementPersistence, UnitEntryOfAnyFittingIntegerOrATableText) {
@@ -179,8 +189,9 @@ TEST_F(ElementPersistence, DamagedEntriesFallBackWithoutTouchingOtherElements) {
     // Unreadable value, unit and flags lines; a good line for the other element.
     PropertyBag bag = PropertyBag::FromText(
         "PHYS/X\t4\tnot-a-number\nPHYS/X.Unit\t2\t1x\nPHYS/X.Flags\t3\t\\q\nPHYS/Y\t3\t42\n");
-    EXPECT_FALSE(el->ReadFromPropBag(bag, mc.ctx));
+    EXPECT_TRUE(el->ReadFromPropBag(bag, mc.ctx));
     ASSERT_TRUE(other->ReadFromPropBag(bag, mc.ctx));
+    EXPECT_EQ(mc.ctx->EntriesNotTaken(), std::vector<std::string>{"PHYS/X"});
     EXPECT_TRUE(Identical(el->TransientValue, Variant::Sng(3.0f)));
     EXPECT_TRUE(Identical(el->PersistentValue, Variant::Sng(5.0f)));
     EXPECT_EQ(el->nPersistentUnit, kKgPerHour);
@@ -189,31 +200,37 @@ TEST_F(ElementPersistence, DamagedEntriesFallBackWithoutTouchingOtherElements) {
     EXPECT_TRUE(Identical(other->TransientValue, Variant::Lng(42)));
 }
 
-// A stored value the element would refuse when typed is not taken: the
-// element holds its initial value, as after a damaged entry, the load answers
-// False for it, and a save stores the initial value. Values at the ends of
-// the range and the length are taken.
-TEST_F(ElementPersistence, StoredValueTheElementDoesNotTakeGivesTheInitialValue) {
+// A stored value is taken exactly as it was stored, also one its element
+// would refuse when typed: the value checks flag it, and a save stores it
+// again unchanged.
+TEST_F(ElementPersistence, StoredValueIsTakenAsStoredAndFlagged) {
+    constexpr int32_t kNotLookedAt = -1;  // the Single's own limit is not this test's concern
+    const float largest = std::numeric_limits<float>::max();
     struct {
         const char* name;
         int32_t type;
         int32_t length;
-        bool ranged;  // range 0 to 126
+        bool ranged;  // range 0 to 126 (of a text: its characters' codes)
         Variant stored;
-        bool taken;
+        int32_t errorFlags;
     } cases[] = {
-        {"below the range", 2, 1, true, Variant::Lng(-5), false},
-        {"above the range", 2, 1, true, Variant::Lng(999), false},
-        {"lowest of the range", 2, 1, true, Variant::Lng(0), true},
-        {"highest of the range", 2, 1, true, Variant::Int(126), true},
-        {"Byte limit", 2, 1, false, Variant::Lng(300), false},
-        {"Integer limit", 5, 2, false, Variant::Lng(40000), false},
-        {"Long limit", 7, 4, false, Variant::Dbl(3e9), false},
-        {"Single limit", 8, 4, false, Variant::Dbl(1e39), false},
-        {"no number", 8, 4, false, Variant("abc"), false},
-        {"unsigned 32-bit limit", 16, 4, false, Variant::Dbl(-1), false},
-        {"longer than its length", 14, 32, false, Variant(std::string(200000, 'A')), false},
-        {"as long as its length", 14, 32, false, Variant(std::string(32, 'A')), true},
+        {"below the range", 2, 1, true, Variant::Lng(-5), 0x4000},
+        {"above the range", 2, 1, true, Variant::Lng(999), 0x4000},
+        {"lowest of the range", 2, 1, true, Variant::Lng(0), 0},
+        {"highest of the range", 2, 1, true, Variant::Int(126), 0},
+        {"Byte limit", 2, 1, false, Variant::Lng(300), 0x4000},
+        {"Integer limit", 5, 2, false, Variant::Lng(40000), 0x4000},
+        {"Long limit", 7, 4, false, Variant::Dbl(3e9), 0x4000},
+        {"past the Single", 8, 4, false, Variant::Dbl(1e39), 0x4000},
+        {"largest Single", 8, 4, false, Variant::Sng(largest), kNotLookedAt},
+        {"lowest Single", 8, 4, false, Variant::Sng(-largest), kNotLookedAt},
+        {"Single of 3.402823E+38", 8, 4, false, Variant::Sng(3.402823E+38f), kNotLookedAt},
+        {"Single above its range", 8, 4, true, Variant::Sng(126.5f), 0x4000},
+        {"no number", 8, 4, false, Variant("abc"), 0x2000},
+        {"unsigned 32-bit limit", 16, 4, false, Variant::Dbl(-1), 0x4000},
+        {"longer than its length", 14, 32, false, Variant(std::string(200000, 'A')), 0x5000},
+        {"as long as its length", 14, 32, false, Variant(std::string(32, 'A')), 0},
+        {"a character outside the ranges", 14, 32, true, Variant("Z\xC3\xA4hler"), 0x6000},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -225,15 +242,18 @@ TEST_F(ElementPersistence, StoredValueTheElementDoesNotTakeGivesTheInitialValue)
         saved.WriteProperty(name, c.stored);
         PropertyBag bag = PropertyBag::FromText(saved.ToText());
 
-        EXPECT_EQ(el->ReadFromPropBag(bag, mc.ctx), c.taken);
-        EXPECT_TRUE(Identical(el->TransientValue, c.taken ? c.stored : el->InitialValue));
-        EXPECT_EQ(el->PersistentValue.IsEmpty(), !c.taken);
-        EXPECT_EQ(el->CalcParamErrorFlags(mc.ctx, el->TransientValue), 0);
+        EXPECT_TRUE(el->ReadFromPropBag(bag, mc.ctx));
+        EXPECT_TRUE(Identical(el->TransientValue, c.stored));
+        EXPECT_TRUE(Identical(el->PersistentValue, c.stored));
+        if (c.errorFlags != kNotLookedAt) {
+            EXPECT_EQ(el->CalcParamErrorFlags(mc.ctx, el->TransientValue), c.errorFlags);
+        }
 
         PropertyBag again;
         el->WriteToPropBag(again, mc.ctx);
-        EXPECT_TRUE(Identical(again.ReadProperty(name), el->TransientValue));
+        EXPECT_TRUE(Identical(PropertyBag::FromText(again.ToText()).ReadProperty(name), c.stored));
     }
+    EXPECT_EQ(mc.ctx->EntriesNotTaken(), std::vector<std::string>{});
 }
 
 // A value its type cannot hold, set in the element, is not coded: nothing
@@ -286,10 +306,13 @@ TEST_F(ElementPersistence, UnreadableValueGivesTheInitialValue) {
         auto el = Add("PHYS/T" + std::to_string(++n), c.type, 1,
                       c.type == 1 ? Variant::ByteArray({9}) : Variant::Byte(9));
         PropertyBag bag = PropertyBag::FromText(el->Name + "\t" + c.line + "\n");
-        EXPECT_FALSE(el->ReadFromPropBag(bag, mc.ctx)) << c.line;
+        EXPECT_TRUE(el->ReadFromPropBag(bag, mc.ctx)) << c.line;
         EXPECT_TRUE(Identical(el->TransientValue, el->InitialValue)) << c.line;
         EXPECT_TRUE(el->PersistentValue.IsEmpty()) << c.line;
+        ASSERT_FALSE(mc.ctx->EntriesNotTaken().empty()) << c.line;
+        EXPECT_EQ(mc.ctx->EntriesNotTaken().back(), el->Name) << c.line;
     }
+    EXPECT_EQ(mc.ctx->EntriesNotTaken().size(), std::size(cases));
 }
 
 TEST_F(ElementPersistence, RecordHeaderKeepsNoValueWhateverIsStored) {
@@ -488,6 +511,68 @@ TEST_F(ElementPersistence, UnusableNodesLeaveTheValueAndUnit) {
         EXPECT_EQ(el->nTransientUnit, kKgPerSecond) << xml;
         EXPECT_TRUE(el->Validity()) << xml;
     }
+}
+
+// A document's value is taken when the element can hold it: its type's
+// whole range (the largest Single too), its length. A value outside the
+// element's range or characters is taken too, and the value checks flag it.
+TEST_F(ElementPersistence, DocumentValueIsTakenWhenTheElementCanHoldIt) {
+    const float largest = std::numeric_limits<float>::max();
+    struct {
+        int32_t type;
+        int32_t length;
+        bool ranged;  // range 0 to 126 (of a text: its characters' codes)
+        const char* text;
+        Variant taken;  // Null: refused
+        int32_t errorFlags;
+    } cases[] = {
+        {2, 1, true, "200", Variant::Byte(200), 0x4000},
+        {2, 1, true, "256", Variant::Null(), 0},
+        {3, 2, false, "65535", Variant::Lng(65535), 0},
+        {3, 2, false, "70000", Variant::Null(), 0},
+        {3, 2, false, "-1", Variant::Null(), 0},
+        {4, 3, false, "16777216", Variant::Null(), 0},
+        {6, 3, false, "-8388609", Variant::Null(), 0},
+        {16, 4, false, "4294967295", Variant::Dbl(4294967295.0), 0},
+        {16, 4, false, "4294967296", Variant::Null(), 0},
+        {8, 4, true, "500", Variant::Sng(500.0f), 0x4000},
+        {8, 4, false, "3.4028235E+38", Variant::Sng(largest), -1},
+        {8, 4, false, "-3.4028235E+38", Variant::Sng(-largest), -1},
+        {8, 4, false, "3.402823E+38", Variant::Sng(3.402823E+38f), -1},
+        {8, 4, false, "3.4028236E+38", Variant::Null(), 0},  // nearer to the next power of two
+        {8, 4, false, "1E+39", Variant::Null(), 0},
+        {14, 8, true, "Z\xC3\xA4hler", Variant("Z\xC3\xA4hler"), 0x6000},
+        {14, 8, false, "12345678", Variant("12345678"), 0},
+        {14, 8, false, "123456789", Variant::Null(), 0},
+        {1, 2, false, "0AFF", Variant::ByteArray({0x0A, 0xFF}), 0},
+        {1, 2, false, "0AFF00", Variant::Null(), 0},
+        {5, 2, false, "", Variant::Null(), 0},  // a value is not emptied
+        {14, 8, false, "", Variant(""), 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string trace = std::to_string(c.type) + " \"" + c.text + "\"";
+        auto el = Add("PHYS/D" + std::to_string(++n), c.type, c.length, Variant::Byte(9));
+        if (c.ranged) el->SetRange(0, Variant::Int(0), Variant::Int(126));
+        el->TransientValue = Variant::Byte(9);
+        platform::xml::Document doc;
+        auto node = Node(doc, "<v name=\"x\"><fdt:Value><fdt:Display string=\"\"/></fdt:Value></v>");
+        node->SetAttribute("name", el->Name);
+        node->SelectSingleNode("fdt:Value/fdt:Display")->SetAttribute("string", c.text);
+
+        EXPECT_EQ(el->ReadFromDtmVariable(node, mc.ctx), !c.taken.IsNull()) << trace;
+        EXPECT_TRUE(Identical(el->TransientValue, c.taken.IsNull() ? Variant::Byte(9) : c.taken)) << trace;
+        if (!c.taken.IsNull() && c.errorFlags >= 0) {
+            EXPECT_EQ(el->CalcParamErrorFlags(mc.ctx, el->TransientValue), c.errorFlags) << trace;
+        }
+    }
+
+    // No text is the document of an element holding no value, which takes it.
+    auto empty = Add("PHYS/NONE", 5, 2);
+    platform::xml::Document doc;
+    auto node = Node(doc, "<v name=\"PHYS/NONE\"><fdt:Value><fdt:Display string=\"\"/></fdt:Value></v>");
+    EXPECT_TRUE(empty->ReadFromDtmVariable(node, mc.ctx));
+    EXPECT_TRUE(empty->TransientValue.IsEmpty());
 }
 
 TEST_F(ElementPersistence, OctetStringNodeIsHexText) {

@@ -2,9 +2,10 @@
 // instance.
 //
 // Checked for every input: SetParameters neither throws nor crashes, the data
-// set update has ended afterwards, and every value the document changed fits
-// its element (type, range, length). The changed elements are then put back,
-// so that every input meets the same model.
+// set update has ended afterwards, and every value the document changed is
+// one its element can hold (its type's limits, its length, its own check).
+// The changed elements are then put back, so that every input meets the same
+// model.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < elements.size(); ++i) {
         auto& el = *elements[i];
         if (!platform::com::Identical(el.TransientValue, saved[i].value) && el.Name != "~/DataStatus" &&
-            el.Name != "~/Tag" && !el.FitsElement(el.TransientValue, instance.ctx))
+            el.Name != "~/Tag" && !el.FitsElement(el.TransientValue))
             Fail();
         el.TransientValue = saved[i].value;
         el.nTransientUnit = saved[i].unit;

@@ -136,7 +136,7 @@ TEST_F(ParameterDocuments, TheDocumentNamesEveryElementInScopeButTheRecordHeader
 
 TEST_F(ParameterDocuments, TheWholeInstanceGoesOutAndInAgainUnchanged) {
     const std::string doc = Get("");
-    Set(doc);
+    EXPECT_TRUE(Set(doc));
     EXPECT_EQ(Changed(), std::vector<std::string>{});
     EXPECT_FALSE(params().UpdateInProgress());
 }
@@ -175,6 +175,21 @@ TEST_F(ParameterDocuments, ANodeReachesOnlyTheElementItNames) {
     EXPECT_TRUE(Set(OneNode("TAG_DESC", "SHORT", "statusFlag=\"invalid\""), "PHYS/"));
     EXPECT_EQ(Changed(), (std::vector<std::string>{"~/Tag", "PHYS/TAG_DESC"}));
     EXPECT_FALSE(El("PHYS/TAG_DESC")->Validity());
+}
+
+// A document whose values are not all taken answers False, though it took the others.
+TEST_F(ParameterDocuments, ADocumentThatDropsAValueSaysSo) {
+    const std::string tag = OneNode("PHYS/TAG_DESC", "NEW TAG");
+    const std::string set = tag.substr(0, tag.find("</ParameterSet>"));
+    const std::string tail = tag.substr(tag.find("</ParameterSet>"));
+    for (const std::string& dropped : {OneNode("PHYS/WRITE_LOCKING", "70000"), OneNode("PHYS/NO_SUCH", "1"),
+                                       OneNode("FUNC/1/AI/OUT_SCALE/Up_Val", "12.5[furlongs]")}) {
+        const size_t from = dropped.find("<fdt:DtmVariable");
+        const std::string node = dropped.substr(from, dropped.find("</ParameterSet>") - from);
+        EXPECT_FALSE(Set(set + node + tail)) << node;
+        EXPECT_EQ(Changed(), (std::vector<std::string>{"~/Tag", "PHYS/TAG_DESC"})) << node;
+        TearDown();
+    }
 }
 
 TEST_F(ParameterDocuments, HostileDocumentsLeaveTheModelAsItWas) {
@@ -261,6 +276,49 @@ TEST(ParameterDocumentUnits, ValuesFollowingADocumentsUnitKeepTheirElementsType)
                              "LO_LIM", "LO_LO_LIM", "FSAFE_VALUE"}) {
         EXPECT_EQ(el(path)->nTransientUnit, 2034) << path;
         EXPECT_EQ(el(path)->TransientValue.Type(), platform::com::VarType::Single) << path;
+    }
+}
+
+// An AI block whose output unit is its own text: the document names that
+// text as the unit of the block's values, and defines it itself with the
+// block's OUT_UNIT_TEXT. A new instance takes the values in that unit,
+// whether the text comes before or after them.
+TEST(ParameterDocumentUnits, ValuesInAUnitTextTheDocumentDefinesAreTakenWhateverTheOrder) {
+    const ModelInstance source = dtm::frame::NewModelInstance("RXD 218");
+    auto edit = [&](const std::string& path, const Variant& value) {
+        auto el = std::dynamic_pointer_cast<clsDataElement>(source.Parameters().Item(path));
+        el->TransientValue = el->GetTypedValue(value);
+        source.Parameters().NotifyChange(el, "");
+    };
+    edit("FUNC/1/AI/OUT_UNIT_TEXT", Variant("m\xC2\xB3/Tag"));
+    edit("FUNC/1/AI/OUT_SCALE/Unit", Variant::Lng(1995));
+    edit("FUNC/1/AI/OUT_SCALE/Up_Val", Variant::Dbl(8));
+    edit("FUNC/1/AI/HI_LIM", Variant::Dbl(5.5));
+    edit("FUNC/1/AI/LO_LIM", Variant::Dbl(-2.25));
+    const std::string out = source.ctx->ParameterService()->GetParameters(source.ctx, "FUNC/1/AI/", kFlags);
+    ASSERT_NE(out.find("5.5[m\xC2\xB3/Tag]"), std::string::npos);
+
+    xml::Document reversed;
+    ASSERT_TRUE(reversed.LoadXML(out));
+    auto set = reversed.SelectSingleNode("FDT/DtmParameter/ParameterSet");
+    const auto nodes = set->SelectNodes("fdt:DtmVariable");
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) set->AppendChild(*it);
+    for (const std::string& doc : {out, reversed.Xml()}) {
+        const ModelInstance target = dtm::frame::NewModelInstance("RXD 218");
+        EXPECT_TRUE(target.ctx->ParameterService()->SetParameters(doc, target.ctx, "FUNC/1/AI/", kFlags));
+        for (const auto& item : source.Parameters().StartingWith("FUNC/1/AI/")) {
+            const auto& a = dynamic_cast<const clsDataElement&>(*item);
+            const auto& b = dynamic_cast<const clsDataElement&>(*target.Parameters().Item(a.Name));
+            // A float comes back as the Single it is typed as (bit for bit), a
+            // number as the same number.
+            const Variant& held = a.TransientValue;
+            if (a.ValueType == 8 && held.IsNumberType())
+                EXPECT_TRUE(platform::com::Identical(b.TransientValue, Variant::Sng(platform::com::CSng(held))))
+                    << a.Name;
+            else
+                EXPECT_TRUE(dtm::IsSameValue(b.TransientValue, held)) << a.Name;
+            EXPECT_EQ(b.nTransientUnit, a.nTransientUnit) << a.Name;
+        }
     }
 }
 

@@ -348,7 +348,10 @@ TEST(PropertyBag, ArraysNestedTooDeeplyAreRefusedAndUnreadable) {
     EXPECT_EQ(ErrorOf([&] { tooDeep.ReadProperty("Deep"); }), 13);
 }
 
-TEST(PropertyBag, TruncatedTextKeepsEveryCompleteLine) {
+// A text cut anywhere reads as the same text with its last line ended: the
+// entries whose lines survived whole come back identically, and the line cut
+// short is read as it stands.
+TEST(PropertyBag, TruncatedTextKeepsEveryCompleteLineAndReadsTheLastAsItStands) {
     PropertyBag bag;
     for (const auto& [name, value] : EveryKindOfValue()) bag.WriteProperty(name, value);
     const std::string text = bag.ToText();
@@ -357,16 +360,48 @@ TEST(PropertyBag, TruncatedTextKeepsEveryCompleteLine) {
         const std::string part = text.substr(0, cut);
         PropertyBag back;
         ASSERT_NO_THROW(back = PropertyBag::FromText(part)) << cut;
-        // Entries whose whole line survived read back identically; a cut-off line is unreadable.
         size_t complete = 0;
         for (char c : part) complete += c == '\n' ? 1 : 0;
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (i < complete) {
-                ASSERT_TRUE(Identical(back.ReadProperty(names[i]), bag.ReadProperty(names[i]))) << cut;
-            } else if (back.Contains(names[i])) {
-                ASSERT_EQ(i, complete) << cut;
-                ASSERT_EQ(ErrorOf([&] { back.ReadProperty(names[i]); }), 13) << cut;
+        for (size_t i = 0; i < complete; ++i)
+            ASSERT_TRUE(Identical(back.ReadProperty(names[i]), bag.ReadProperty(names[i]))) << cut;
+        const PropertyBag ended = PropertyBag::FromText(part + "\n");
+        ASSERT_EQ(back.Names(), ended.Names()) << cut;
+        for (const std::string& name : ended.Names()) {
+            const int32_t error = ErrorOf([&] { ended.ReadProperty(name); });
+            ASSERT_EQ(ErrorOf([&] { back.ReadProperty(name); }), error) << cut;
+            if (error == 0) {
+                ASSERT_TRUE(Identical(back.ReadProperty(name), ended.ReadProperty(name))) << cut;
             }
+        }
+    }
+}
+
+// What an editor makes of a saved text: a byte order mark before it, CR LF
+// line ends, no line feed after the last line. Each kind of value, as the
+// last entry, reads back identically whichever of these the text has.
+TEST(PropertyBag, TextAsAnEditorSavedItReadsAsWritten) {
+    const auto crlf = [](const std::string& text) {
+        std::string out;
+        for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    const auto unended = [](std::string text) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        return text;
+    };
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const auto& [name, value] : EveryKindOfValue()) {
+        PropertyBag bag;
+        bag.WriteProperty("First", Variant::Lng(7));
+        bag.WriteProperty(name, value);
+        const std::string text = bag.ToText();
+        for (const std::string& edited : {unended(text), mark + text, mark + unended(text), crlf(text),
+                                          mark + unended(crlf(text))}) {
+            const PropertyBag back = PropertyBag::FromText(edited);
+            EXPECT_EQ(back.Names(), bag.Names()) << name;
+            EXPECT_TRUE(Identical(back.ReadProperty("First"), Variant::Lng(7))) << name;
+            EXPECT_TRUE(Identical(back.ReadProperty(name), value)) << name;
+            EXPECT_TRUE(SameBits(back.ReadProperty(name), value)) << name;  // NaN payloads survive
         }
     }
 }

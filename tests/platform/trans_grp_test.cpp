@@ -140,9 +140,9 @@ TEST_F(TransGrpTest, AReleasedGroupSendsTheRestOfItsWritesAndAWriteThatWentOutIs
     group->AddRequest(El("PHYS/DIAGNOSIS"), false);
     const size_t from = RequestCount();
     ASSERT_EQ(group->Execute(recorder, true, true), 0);
-    std::vector<std::pair<std::string, bool>> judged;
+    std::vector<std::pair<std::string, platform::rt::WriteAnswer>> judged;
     const auto judge = [&judged](const char* name) {
-        return [&judged, name](bool taken) { judged.emplace_back(name, taken); };
+        return [&judged, name](platform::rt::WriteAnswer answer) { judged.emplace_back(name, answer); };
     };
     EXPECT_FALSE(online.FollowWrite(*tag, group->GroupInvokeId(), judge("waiting")));
     auto& loop = platform::app::EventLoop::Instance();
@@ -156,11 +156,49 @@ TEST_F(TransGrpTest, AReleasedGroupSendsTheRestOfItsWritesAndAWriteThatWentOutIs
     // The tag answered, the transfer still running.
     ASSERT_TRUE(online.FollowWrite(*tag, group->GroupInvokeId(), judge("tag answered")));
     loop.Advance(1000);
-    EXPECT_EQ(judged, (std::vector<std::pair<std::string, bool>>{{"tag answered", true}, {"tag", true}}));
+    using platform::rt::WriteAnswer;
+    EXPECT_EQ(judged, (std::vector<std::pair<std::string, WriteAnswer>>{{"tag answered", WriteAnswer::Taken},
+                                                                          {"tag", WriteAnswer::Taken}}));
     const auto requests = DeviceRequests(from);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_TRUE(requests[0].write && requests[1].write);
     EXPECT_TRUE(recorder->finished.empty());
+}
+
+// A write followed from the wire is judged by what the device did with it:
+// taken, refused with an error, or no answer at all (it is not known then
+// whether the device carried it out).
+TEST_F(TransGrpTest, AFollowedWriteIsJudgedTakenRefusedOrUnanswered) {
+    using platform::rt::WriteAnswer;
+    const struct {
+        const char* name;
+        std::function<void(dtm::frame::SimulatedDevice&, const platform::rt::IPrivateDataElement&)> fault;
+        WriteAnswer answer;
+    } cases[] = {
+        {"taken", [](auto&, const auto&) {}, WriteAnswer::Taken},
+        {"refused",
+         [](auto& d, const auto& el) {
+             d.ScheduleAddressFailure(static_cast<uint8_t>(el.Slot()), static_cast<uint8_t>(el.Index()), true, 0xB6);
+         },
+         WriteAnswer::Refused},
+        {"no answer", [](auto& d, const auto&) { d.ScheduleDrop(); }, WriteAnswer::None},
+    };
+    auto& loop = platform::app::EventLoop::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto tag = El("PHYS/TAG_DESC");
+        group->AddRequest(tag, true);
+        c.fault(device, *tag);
+        const size_t from = RequestCount();
+        ASSERT_EQ(group->Execute(recorder, true, true), 0);
+        for (int ms = 0; ms < 1000 && DeviceRequests(from).empty(); ++ms) loop.Advance(1);
+        std::vector<WriteAnswer> judged;
+        ASSERT_TRUE(Ctx().OnlineService()->FollowWrite(*tag, group->GroupInvokeId(),
+                                                        [&judged](WriteAnswer answer) { judged.push_back(answer); }));
+        loop.Advance(12000);  // beyond the time an answer is awaited
+        EXPECT_EQ(judged, std::vector<WriteAnswer>{c.answer});
+        recorder->finished.clear();
+    }
 }
 
 TEST_F(TransGrpTest, BusyAnswersAreRepeatedAndDeviceErrorsEndNotOk) {

@@ -1,21 +1,29 @@
 // Replacing a file's content through a new file renamed over it: the new file
-// takes the old one's owner, group and mode. Only a privileged caller can give
-// a file to another user, so the owner's case runs as root only.
+// takes the old one's owner, group and mode; a symbolic link is followed but
+// for one that another user placed in a sticky folder others may write. Only
+// a privileged caller can give a file or a link to another user, so those
+// cases run as root only.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "platform/TempFolder.h"
 #include "platform/win/FileReplace.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr uid_t kOwner = 12345;
+constexpr gid_t kGroup = 12346;
+
 TEST(FileReplace, AnotherUsersFileKeepsItsOwnerGroupAndMode) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
     TempFolder folder;
-    constexpr uid_t kOwner = 12345;
-    constexpr gid_t kGroup = 12346;
     const std::string file = folder.Write("theirs.dtm", "old\n");
     ASSERT_EQ(::chown(file.c_str(), kOwner, kGroup), 0);
     // Group-executable with the set-group-id bit: a change of owner would clear it.
@@ -29,5 +37,73 @@ TEST(FileReplace, AnotherUsersFileKeepsItsOwnerGroupAndMode) {
     EXPECT_EQ(st.st_gid, kGroup);
     EXPECT_EQ(st.st_mode & 07777, 02750u);
 }
+
+// A link in the folder "shared" on the way to the file "target.dtm" beside
+// it: the folder's mode and owner, the link's owner, and whether the write
+// follows it. "Me" is the caller.
+struct SharedLink {
+    const char* name;
+    mode_t folderMode;
+    bool folderMine;
+    bool linkMine;
+    bool linkFolderOwners;
+    const char* written;  // the name written, in the test's folder
+    bool followed;
+};
+
+void PrintTo(const SharedLink& c, std::ostream* os) { *os << c.name; }
+
+class FileReplaceSharedLink : public ::testing::TestWithParam<SharedLink> {};
+
+TEST_P(FileReplaceSharedLink, IsFollowedOnlyWhereNobodyElseCouldHavePlacedIt) {
+    const SharedLink& c = GetParam();
+    if (::geteuid() != 0 && (!c.linkMine || !c.folderMine))
+        GTEST_SKIP() << "a link or folder of another user needs root";
+    TempFolder folder;
+    folder.Write("target.dtm", "old\n");
+    const fs::path shared = folder.Dir() / "shared";
+    fs::create_directory(shared);
+    fs::create_symlink("../target.dtm", shared / "link.dtm");  // the file through the link
+    fs::create_directory_symlink("..", shared / "up");         // a folder on the way
+    // A link of my own outside, to the shared folder's link.
+    fs::create_symlink("shared/link.dtm", folder.Dir() / "mine.dtm");
+    const uid_t folderOwner = c.folderMine ? ::geteuid() : kOwner;
+    const uid_t linkOwner = c.linkMine ? ::geteuid() : c.linkFolderOwners ? folderOwner : kOwner + 1;
+    for (const char* link : {"link.dtm", "up"})
+        ASSERT_EQ(::lchown((shared / link).c_str(), linkOwner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chown(shared.c_str(), folderOwner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+
+    const std::string written = folder.Path(c.written);
+    std::string why;
+    EXPECT_EQ(platform::win::ReplaceFileContent(written, "new\n", &why), c.followed) << why;
+    EXPECT_EQ(folder.Read("target.dtm"), c.followed ? "new\n" : "old\n");
+    if (!c.followed) {
+        EXPECT_NE(why.find(" belongs to user " + std::to_string(linkOwner) +
+                           " and lies in a sticky folder that others may write; such a link is followed only when "
+                           "it belongs to you or to the folder's owner"),
+                  std::string::npos)
+            << why;
+        EXPECT_EQ(why.rfind("the symbolic link " + fs::canonical(shared).string() + "/", 0), 0u) << why;
+    }
+    // The links stay links, and nothing else is left beside them.
+    for (const char* link : {"shared/link.dtm", "shared/up", "mine.dtm"})
+        EXPECT_TRUE(fs::is_symlink(folder.Path(link))) << link;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir()), fs::directory_iterator()), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, FileReplaceSharedLink,
+    ::testing::Values(
+        SharedLink{"AnotherUsersInAStickyFolderOthersMayWrite", 01777, true, false, false, "shared/link.dtm", false},
+        SharedLink{"AnotherUsersFolderOnTheWay", 01777, true, false, false, "shared/up/target.dtm", false},
+        SharedLink{"AnotherUsersReachedThroughMyOwn", 01777, true, false, false, "mine.dtm", false},
+        SharedLink{"AnotherUsersInAnotherUsersStickyFolder", 01777, false, false, false, "shared/link.dtm", false},
+        SharedLink{"MyOwnInAStickyFolderOthersMayWrite", 01777, false, true, false, "shared/link.dtm", true},
+        SharedLink{"TheFolderOwnersInItsStickyFolder", 01777, false, false, true, "shared/link.dtm", true},
+        SharedLink{"AnotherUsersInAFolderThatIsNotSticky", 0777, true, false, false, "shared/link.dtm", true},
+        SharedLink{"AnotherUsersInAStickyFolderOthersMayNotWrite", 01775, true, false, false, "shared/up/target.dtm",
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

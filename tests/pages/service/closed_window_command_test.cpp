@@ -111,6 +111,55 @@ TEST_F(ClosedWindowCommand, IsJudgedByTheDevicesAnswerOnceItWentOut) {
     }
 }
 
+// The pages of the instance closed all at once (as a frame closes them to
+// load another data set, or the instance's release) while a command is on
+// the wire: no page shows its end, so what became of it is said when the
+// answer comes, taken, refused or none; the element follows the answer as
+// for a single window closed. A page closed on its own says nothing of a
+// command taken (above).
+TEST_F(ClosedWindowCommand, ClosedWithAllPagesSaysWhatBecameOfIt) {
+    enum class Outcome { Taken, Refused, None };
+    const struct {
+        const char* name;
+        Outcome answer;
+        const char* prompt;
+    } cases[] = {
+        {"Taken", Outcome::Taken, "The device carried out the command \"Lock writing\" after its window was closed."},
+        {"Refused", Outcome::Refused,
+         "The device did not carry out the command \"Lock writing\". Check the connection and the device's state and "
+         "try again."},
+        {"NoAnswer", Outcome::None,
+         "The command \"Lock writing\" went out, but no answer came: whether the device carried it out is not known. "
+         "Check the device's state."},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartCase(first);
+        const auto button = OnlineButton("ctlProtect", "", "cmdWriteLockActivate");
+        ASSERT_NE(button, nullptr);
+        auto& el = Element(ctlProtect::kWriteLockingPath);
+        el.TransientValue = el.DeviceValue = el.PersistentValue = Variant::Int(ctlProtect::kUnlock);
+        SaveWith(ctlAddress::kAddressPath, Variant::Int(12));
+        if (c.answer == Outcome::Refused) ScheduleRefusal(ctlProtect::kWriteLockingPath);
+        if (c.answer == Outcome::None) Device().ScheduleDrop();
+        platform::app::MessageBoxHandler::Instance().Clear();
+
+        const size_t from = Device().Log().size();
+        Answer(kYes);
+        ASSERT_TRUE(Click(button));
+        ASSERT_TRUE(AdvanceUntilReceived(from, 1));
+        ASSERT_TRUE(frame->CloseAll());
+        Advance(12000);  // beyond the time an answer is awaited
+
+        const bool taken = c.answer == Outcome::Taken;
+        EXPECT_EQ(com::CLng(el.TransientValue), taken ? ctlProtect::kLock : ctlProtect::kUnlock);
+        EXPECT_EQ(Params().Modified(), taken);
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[1].prompt, c.prompt);
+    }
+}
+
 // The instance released while the command of a closed window is on the
 // wire: its answer is never judged, and nothing of the command stays behind
 // for an element that no longer exists (a later element at the same address

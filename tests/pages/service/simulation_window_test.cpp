@@ -2,13 +2,18 @@
 // device: the tabs by the selector, the page initialised again per tab, the
 // cycle reads of the selected block, modes 8 and 16 on the wire with OUT
 // following the simulated value, the page without an AI block, the buttons
-// by lock and level, a click that does nothing and a Send its closing window
-// drops said, re-captioning and tab paths.
+// by lock and level, a click that does nothing, a Send its closing window
+// drops and one the device does not carry out said, re-captioning and tab
+// paths.
+#include <functional>
+#include <utility>
+
 #include "ServicePageFixture.h"
 #include "pages/service/ctlSimulation.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/ctl/RowInput.h"
 #include "platform/fdt/DtmInterfaces.h"
+#include "platform/rt/DtmCommService.h"
 #include "platform/ui/Input.h"
 
 namespace dtm::testing {
@@ -178,6 +183,49 @@ TEST_F(SimulationWindow, ASendItsClosingWindowDropsIsSaidAndOneUnderWayGoesOutWh
             EXPECT_EQ(Boxes()[0].prompt, "The command \"Send to device\" was not sent: its window closed before it "
                                          "went out.");
         }
+    }
+}
+
+// A Send the device does not carry out is said, as the other command pages
+// say theirs; one whose writes the device took is not, whatever its read gives.
+TEST_F(SimulationWindow, ASendTheDeviceDoesNotCarryOutIsSaid) {
+    const auto refuse = [this](const char* path, bool write) {
+        const auto& el = Element(path);
+        Device().ScheduleAddressFailure(static_cast<uint8_t>(el.Slot), static_cast<uint8_t>(el.index), write,
+                                        frame::SimulatedDevice::kInvalidRange);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        bool said;
+    };
+    const Case cases[] = {
+        {"a write-locked device", [this] { ASSERT_TRUE(Device().SetValue("PHYS/WRITE_LOCKING", "0")); }, true},
+        {"the mode refused", [&] { refuse("FUNC/1/AI/TARGET_MODE", true); }, true},
+        {"no answer", [this] { Device().ScheduleDrop(); }, true},
+        {"the read of the actual mode refused", [&] { refuse("FUNC/1/AI/MODE_BLK/", false); }, false},
+        {"taken", [] {}, false},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!std::exchange(first, false)) {
+            TearDown();
+            SetUp();
+        }
+        c.prepare();
+        TypeValue("7.5");
+        Transfer();
+        Advance(platform::rt::DtmCommService::kAnswerTimeoutMs + 1000);
+        EXPECT_FALSE(Writes().empty());
+        if (!c.said) {
+            EXPECT_TRUE(Boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].buttons, 48);
+        EXPECT_EQ(Boxes()[0].prompt, "The device did not carry out the command \"Send to device\". Check the "
+                                     "connection and the device's state and try again.");
     }
 }
 
