@@ -110,7 +110,7 @@ void TakeChannelUnit(platform::rt::Parameters& parameters, const std::string& pr
         com::Deref(outUnit).TransientValue = unitElement.TransientValue;
         parameters.NotifyChange(outUnit, "");
     }
-    const int16_t unit = com::CInt(unitElement.TransientValue);
+    const int32_t unit = com::CLng(unitElement.TransientValue);
     for (const char* path : kChannelUnitValues) {
         auto element = ElementAt(parameters, prefix, path);
         com::Deref(element).nTransientUnit = unit;

@@ -20,13 +20,6 @@ namespace dtm {
 
 using platform::Variant;
 
-namespace {
-
-constexpr int32_t kCommErrorBits = 0xF0000;
-
-// With the ident-number selector at 0 the function blocks from slot 5 on do not
-// exist on the bus: their changes are not dispatched.
-// `model` is the collection's model when the caller has it at hand, else null.
 bool ExcludedBySelector(const clsDataElement& element, platform::rt::Parameters& parameters,
                         const clsDataModel* model) {
     if (element.Slot <= 4) return false;
@@ -37,6 +30,10 @@ bool ExcludedBySelector(const clsDataElement& element, platform::rt::Parameters&
         resolved ? resolved->TransientValue : ElementAt(parameters, kIdentNumberSelectorPath)->TransientValue;
     return platform::com::CompareTo(value, 0) == platform::com::Cmp::Equal;
 }
+
+namespace {
+
+constexpr int32_t kCommErrorBits = 0xF0000;
 
 void CallBlockHandlers(const std::shared_ptr<clsDataElement>& element,
                        const std::shared_ptr<platform::rt::DTMContext>& ctx, platform::rt::Parameters& parameters) {

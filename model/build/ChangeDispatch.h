@@ -25,6 +25,13 @@ void HandleDataChange(const std::shared_ptr<clsDataElement>& element,
 void HandleDataChange(const clsDataModel* model, const std::shared_ptr<clsDataElement>& element,
                       const std::shared_ptr<platform::rt::DTMContext>& DTMContext, int32_t NestingLevel);
 
+// Whether the ident-number selector at 0 takes the element's function block
+// (slot 5 and above) off the bus: its changes are not dispatched and its
+// elements are not refreshed. `model` is the collection's model when the
+// caller has it at hand, else null.
+bool ExcludedBySelector(const clsDataElement& element, platform::rt::Parameters& parameters,
+                        const clsDataModel* model);
+
 // The refresh procedures of the element's block. With bNoNotify they change
 // elements without sending change notices (language change).
 void UpdateDependentParams(const std::shared_ptr<clsDataElement>& element, platform::rt::Parameters& Parameters,

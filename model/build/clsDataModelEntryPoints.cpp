@@ -118,7 +118,13 @@ void clsDataModel::SetLanguage(Ctx DTMContext, int32_t LanguageId) {
     auto& parameters = Deref(ctx.Parameters());
     for (const auto& item : parameters) {
         if (item->ElementMode() & kModeCommand) continue;
-        UpdateDependentParams(AsElement(item), parameters, true);
+        // A block that the selector takes off the bus keeps what it holds, as
+        // it does on a change: its values may lie in units other than its
+        // unit element's (a unit changed while the block was off), and a
+        // refresh would convert them.
+        auto element = AsElement(item);
+        if (ExcludedBySelector(*element, parameters, this)) continue;
+        UpdateDependentParams(element, parameters, true);
     }
 }
 
@@ -147,6 +153,7 @@ void clsDataModel::DataChanged(const El& pda, const Ctx& DTMContext) {
 }
 
 void clsDataModel::NoticeBatchEnded(Ctx DTMContext) {
+    m_ReportedInTransfer.clear();  // the transfer has ended
     if (!std::exchange(m_StateEvaluationPending, false)) return;
     EvaluateDataSetState(DTMContext);
 }

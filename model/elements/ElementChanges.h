@@ -100,8 +100,9 @@ private:
     ChangeWatcher* watcher_ = nullptr;
 };
 
-// A unit code.
-using WatchedUnit = WatchedField<int16_t>;
+// A unit code: the device codes units as Unsigned16, the data set may hold
+// an Integer.
+using WatchedUnit = WatchedField<int32_t>;
 
 // A value, with the Variant's questions asked of it directly.
 class WatchedValue : public WatchedField<platform::Variant> {

@@ -45,39 +45,62 @@ Variant InElementType(const clsDataElement& target, double number) {
     }
 }
 
-// A whole data set and a device answer bring values in the units they bring along.
-bool TakenAsTheyAre(const clsDataModel& model) {
+// A unit that came with a whole data set or a device answer: it stands as it came.
+bool UnitAsItCame(const clsDataModel& model) {
     return model.ProcessingCompleteValidation() || model.ChangeFromDevice();
+}
+
+// The target's pairs, in the order they are converted.
+enum PairIndex : size_t { kDevicePair, kTransientPair, kPersistentPair };
+
+// Whether the target's pair keeps its number when its unit follows: a whole
+// data set brings its values in the units it brings along, and the device
+// reports a value in the unit it holds, whether the transfer reads that unit
+// before or after it. Every other value is converted, so that it keeps its
+// meaning (a value planned offline, one the device did not report).
+bool TakenAsItIs(const clsDataModel& model, const clsDataElement& target, size_t pair) {
+    if (model.ProcessingCompleteValidation()) return true;
+    if (!model.ChangeFromDevice()) return false;
+    switch (pair) {
+    case kDevicePair: return model.ReportedInTransfer(target, clsDataModel::kReportedDeviceValue);
+    case kTransientPair: return model.ReportedInTransfer(target, clsDataModel::kReportedTransientValue);
+    default: return false;  // a device answer empties the stored value: nothing is reported into it
+    }
 }
 
 // One value copy and its unit code.
 struct Pair {
     Variant value;
-    int16_t unit;
+    int32_t unit;
 };
 
 // The pair after the unit element's value was taken over: the value
 // converted into the new unit, in the element's type. Values that cannot be
 // converted (empty, not numeric, not finite, an Unknown unit on either side,
-// or while values are taken as they are) keep their number, in the element's
-// type where it fits. A converted value that the element cannot hold raises 6.
-Pair Converted(const clsDataModel& model, const clsDataElement& target, const Pair& pair,
-               const Variant& newUnitValue, int16_t unitElementUnit) {
+// or taken as they are) keep their number, in the element's type where it
+// fits. A converted value that the element cannot hold raises 6.
+Pair Converted(const clsDataModel& model, const clsDataElement& target, size_t index, const Pair& pair,
+               const Variant& newUnitValue, int32_t unitElementUnit) {
     const int32_t newUnit = com::CLng(newUnitValue);
     const bool unknownUnit =
         pair.unit == kUnknownUnitCode || unitElementUnit == kUnknownUnitCode || newUnit == kUnknownUnitCode;
     const Variant& value = pair.value;
     const bool numeric = !value.IsEmpty() && com::IsNumeric(value) && !IsNaN(value);
-    const bool takenAsTheyAre = TakenAsTheyAre(model);
-    Pair result{value, com::CInt(newUnitValue)};
+    const bool takenAsItIs = TakenAsItIs(model, target, index);
+    Pair result{value, newUnit};
     if (!numeric) return result;
     const double number = com::CDbl(value);
-    if (!unknownUnit && !takenAsTheyAre && std::isfinite(number)) {
+    if (!unknownUnit && !takenAsItIs && std::isfinite(number)) {
+        const double shown = ThroughDecimalText(value);
         const double converted =
-            com::Deref(model.PROFIBUSProfil3Units()).CalculateUnitValue(ThroughDecimalText(value), pair.unit, newUnit);
-        result.value = InElementType(target, converted);
-        if (result.value.IsNull()) com::Raise(com::errOverflow);
-        return result;
+            com::Deref(model.PROFIBUSProfil3Units()).CalculateUnitValue(shown, pair.unit, newUnit);
+        // Units that do not convert into each other (no unit, a code the
+        // table lacks, another kind) leave the value exactly as it was.
+        if (converted != shown) {
+            result.value = InElementType(target, converted);
+            if (result.value.IsNull()) com::Raise(com::errOverflow);
+            return result;
+        }
     }
     const Variant typed = InElementType(target, number);
     if (!typed.IsNull()) result.value = typed;
@@ -86,7 +109,7 @@ Pair Converted(const clsDataModel& model, const clsDataElement& target, const Pa
 
 // Whether the pair follows the unit element's value: when that value differs
 // from the pair's unit code. A value that does not compare (Null) changes nothing.
-bool Follows(const Variant& newUnitValue, int16_t unit) {
+bool Follows(const Variant& newUnitValue, int32_t unit) {
     switch (newUnitValue.Type()) {
     case com::VarType::Integer:
     case com::VarType::Long:
@@ -97,7 +120,7 @@ bool Follows(const Variant& newUnitValue, int16_t unit) {
     default:
         break;
     }
-    const com::Cmp differs = com::Compare(newUnitValue, Variant::Int(unit));
+    const com::Cmp differs = com::Compare(newUnitValue, Variant::Lng(unit));
     return differs != com::Cmp::Equal && differs != com::Cmp::Null;
 }
 
@@ -113,15 +136,17 @@ bool AnyFollows(const clsDataElement& target, const clsDataElement& unitElement)
 // persistent in this order; a pair that does not follow is left as it is.
 std::array<Pair, 3> ConvertedPairs(const clsDataModel& model, const clsDataElement& target,
                                    const clsDataElement& unitElement) {
+    // In PairIndex order.
     std::array<Pair, 3> out{Pair{target.DeviceValue, target.nDeviceUnit},
                             Pair{target.TransientValue, target.nTransientUnit},
                             Pair{target.PersistentValue, target.nPersistentUnit}};
     const std::array<const Variant*, 3> newUnits{&unitElement.DeviceValue.Value(), &unitElement.TransientValue.Value(),
                                                  &unitElement.PersistentValue.Value()};
-    const std::array<int16_t, 3> unitUnits{unitElement.nDeviceUnit, unitElement.nTransientUnit,
+    const std::array<int32_t, 3> unitUnits{unitElement.nDeviceUnit, unitElement.nTransientUnit,
                                            unitElement.nPersistentUnit};
     for (size_t i = 0; i < out.size(); ++i)
-        if (Follows(*newUnits[i], out[i].unit)) out[i] = Converted(model, target, out[i], *newUnits[i], unitUnits[i]);
+        if (Follows(*newUnits[i], out[i].unit))
+            out[i] = Converted(model, target, i, out[i], *newUnits[i], unitUnits[i]);
     return out;
 }
 
@@ -150,15 +175,15 @@ void CheckUnitChange(platform::rt::Parameters& parameters, const clsDataModel& m
             ConvertedPairs(model, com::Deref(target), unit);
         } catch (const com::ComError&) {
             // A unit that came with the device or a data set stays as it came.
-            if (TakenAsTheyAre(model)) throw;
+            if (UnitAsItCame(model)) throw;
             // The change is refused: the unit element goes back to the units
             // that the values are in.
-            const std::array<std::pair<WatchedValue*, int16_t>, 3> back{
+            const std::array<std::pair<WatchedValue*, int32_t>, 3> back{
                 std::pair{&unit.DeviceValue, target->nDeviceUnit},
                 std::pair{&unit.TransientValue, target->nTransientUnit},
                 std::pair{&unit.PersistentValue, target->nPersistentUnit}};
             for (const auto& [value, code] : back)
-                if (Follows(*value, code)) *value = unit.GetTypedValue(Variant::Int(code));
+                if (Follows(*value, code)) *value = unit.GetTypedValue(Variant::Lng(code));
             parameters.NotifyChanged(unitElement, "");
             throw;
         }

@@ -14,8 +14,10 @@ namespace dtm {
 // converted into that unit and the unit code taken over. The value keeps its
 // element's type (a Single, or a Double for an element of Doubles). Values
 // that are empty, not numeric, NaN or infinite, values whose unit on either
-// side is Unknown, and every value while the model takes over a whole data set
-// or a device answer keep their number; the unit code follows all the same.
+// side is Unknown, every value while the model takes over a whole data set,
+// and, in a device answer, the values that the device reported in the same
+// transfer keep their number; the unit code follows all the same. A value the
+// device did not report is converted, so that it keeps its meaning.
 // A converted value that the element cannot hold raises 6 and leaves all
 // three pairs as they were.
 void ConvertUnitValues(clsDataModel& model, clsDataElement& target, const clsDataElement& unitElement);

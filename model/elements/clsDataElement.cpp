@@ -88,6 +88,13 @@ float NearestSingle(const Variant& number) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The number of a unit text "#code": 13 when it is no number, 6 when it is no unit code.
+int32_t UnitCodeNumber(const std::string& digits) {
+    const int32_t code = com::CLng(Variant(digits));
+    if (!IsUnitCode(code)) com::Raise(com::errOverflow);
+    return code;
+}
+
 // One whole number written with "." as decimal point, whatever the locale:
 // blanks, sign, digits with one ".", an exponent E or D, blanks. Anything
 // else (a second point, trailing letters) is not a number.
@@ -284,7 +291,7 @@ bool clsDataElement::WithinTypeLimits(const Variant& aValue) const {
 
 int32_t clsDataElement::CalcParamStatusFlags(const Ctx&, const Variant& newValue) const {
     if (ValueType == 0) return 0;
-    const auto unitCounts = [](int16_t unit) { return unit >= 1000 && unit <= 2000; };
+    const auto unitCounts = [](int32_t unit) { return unit >= 1000 && unit <= 2000; };
     if (DeviceValue.IsEmpty() && PersistentValue.IsEmpty())
         return IsSameValue(newValue, InitialValue) && nTransientUnit == nInitUnit ? 0 : 4;
     if (!PersistentValue.IsEmpty()) {
@@ -466,7 +473,7 @@ std::string clsDataElement::UnitString(const Ctx& DTMContext) const {
 
 void clsDataElement::UnitString(const Ctx& DTMContext, const std::string& New_UnitString) {
     if (vb::Left(New_UnitString, 1) == "#") {
-        nTransientUnit = com::CInt(Variant(vb::Mid(New_UnitString, 2)));
+        nTransientUnit = UnitCodeNumber(vb::Mid(New_UnitString, 2));
         return;
     }
     // An empty text is "no unit", as the Get shows unit 0.
@@ -474,7 +481,7 @@ void clsDataElement::UnitString(const Ctx& DTMContext, const std::string& New_Un
         nTransientUnit = 0;
         return;
     }
-    nTransientUnit = static_cast<int16_t>(UnitsOf(DTMContext).PROFIBUSProfil3UnitIndex(New_UnitString));
+    nTransientUnit = UnitsOf(DTMContext).PROFIBUSProfil3UnitIndex(New_UnitString);
 }
 
 // ---- IPrivateDataElement ----

@@ -63,8 +63,8 @@ struct clsDataElementFields {
     WatchedUnit nTransientUnit;
     WatchedUnit nDeviceUnit;
     WatchedUnit nPersistentUnit;
-    int16_t nInitUnit = 0;
-    int16_t nConstantUnit = 0;
+    int32_t nInitUnit = 0;
+    int32_t nConstantUnit = 0;
     uint8_t nParamIndex = 0;
     int16_t DeviceStatus = 0;
     SharedText CmdErrList;
@@ -109,7 +109,7 @@ public:
     void PersistentValue(const platform::Variant& v) override { clsDataElementFields::PersistentValue = v; }
     platform::Variant DeviceValue() const override { return clsDataElementFields::DeviceValue; }
     void DeviceValue(const platform::Variant& v) override { clsDataElementFields::DeviceValue = v; }
-    int16_t DeviceUnit() const override { return nDeviceUnit; }
+    int32_t DeviceUnit() const override { return nDeviceUnit; }
     int32_t NestProcessLevel() const override { return clsDataElementFields::NestProcessLevel; }
     void NestProcessLevel(int32_t v) override { clsDataElementFields::NestProcessLevel = v; }
     int16_t Slot() const override { return clsDataElementFields::Slot; }

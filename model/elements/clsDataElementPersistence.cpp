@@ -50,24 +50,34 @@ bool IsFloatType(int32_t valueType) { return valueType == 8 || valueType == 9; }
 // Types whose value can be shown by a value list.
 bool IsListType(int32_t valueType) { return (valueType >= 2 && valueType <= 7) || valueType == 16; }
 
+// The unit entry of a unit code: an Integer, as data sets have always held
+// it; a code past the Integer's range (the device codes units as Unsigned16)
+// as a Long. A version that held units as Integers loads such an entry as
+// the element's initial unit, as any entry it cannot take.
+Variant UnitEntry(int32_t code) {
+    if (code >= std::numeric_limits<int16_t>::min() && code <= std::numeric_limits<int16_t>::max())
+        return Variant::Int(static_cast<int16_t>(code));
+    return Variant::Lng(code);
+}
+
 bool IsIntegralSubtype(const Variant& v) {
     const com::VarType t = v.Type();
     return t == com::VarType::Byte || t == com::VarType::Integer || t == com::VarType::Long;
 }
 
-// The stored unit entry as a unit code: an integral number that fits 16 bits,
-// or a unit text of the table; anything else (also an unreadable entry) gives
-// the initial unit.
-int16_t ReadUnitEntry(const com::PropertyBag& bag, const std::string& key, int16_t initUnit,
+// The stored unit entry as a unit code: an integral number that is a unit
+// code (an Integer, or a Long for the codes above the Integer's range), or a
+// unit text of the table; anything else (also an unreadable entry) gives the
+// initial unit.
+int32_t ReadUnitEntry(const com::PropertyBag& bag, const std::string& key, int32_t initUnit,
                       const clsDataElement::Ctx& ctx) {
     try {
-        const Variant unit = bag.ReadProperty(key, Variant::Int(initUnit));
+        const Variant unit = bag.ReadProperty(key, UnitEntry(initUnit));
         if (IsIntegralSubtype(unit)) {
             const int32_t code = com::CLng(unit);
-            if (code >= std::numeric_limits<int16_t>::min() && code <= std::numeric_limits<int16_t>::max())
-                return static_cast<int16_t>(code);
+            if (IsUnitCode(code)) return code;
         } else if (unit.IsString() && !unit.StrRef().empty()) {
-            return static_cast<int16_t>(UnitsOf(ctx).PROFIBUSProfil3UnitIndex(unit.StrRef()));
+            return UnitsOf(ctx).PROFIBUSProfil3UnitIndex(unit.StrRef());
         }
     } catch (const com::ComError&) {
     }
@@ -185,7 +195,7 @@ bool clsDataElement::WriteToPropBag(com::PropertyBag& PropBag, Ctx) {
     const Variant& stored = ExportedValue();
     const Variant value = ValueType == 1 ? Variant(BytesToHex(stored)) : stored;
     PropBag.WriteProperty(Name, value);
-    PropBag.WriteProperty(Name + kUnitSuffix, Variant::Int(nTransientUnit));
+    PropBag.WriteProperty(Name + kUnitSuffix, UnitEntry(nTransientUnit));
     PropBag.WriteProperty(Name + kFlagsSuffix, Variant::Lng(m_StatusFlags & kStoredFlagsMask));
     // A secret typed stays in the element only: the stored value is what the bag holds.
     PersistentValue = ExportedValue();
@@ -264,7 +274,7 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
     const Variant text = display ? pathInfo.GetNodeAttribute("string", display) : Variant();
     if (text.IsString()) {
         std::string valueText = text.StrRef();
-        const int16_t oldUnit = nTransientUnit;
+        const int32_t oldUnit = nTransientUnit;
         bool unitOk = true;
         if (IsFloatType(ValueType) && vb::Right(valueText, 1) == "]") {
             const int32_t open = vb::InStrRev(valueText, "[");
@@ -276,7 +286,7 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
                     // A unit text the table does not know would silently mean "no unit".
                     unitOk = nTransientUnit != 0 || vb::Trim(unit).empty() || vb::Left(unit, 1) == "#";
                 } catch (const com::ComError&) {
-                    unitOk = false;  // "#" and no 16-bit number
+                    unitOk = false;  // "#" and no unit code
                 }
             }
         }

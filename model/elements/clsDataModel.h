@@ -3,6 +3,7 @@
 // data-set state rules and the coding of PROFIBUS transactions.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/elements/DataSetState.h"
@@ -37,6 +38,15 @@ public:
     // True while the change being handled came with a device answer: values
     // read from the device are taken as they are.
     bool ChangeFromDevice() const { return m_ChangeFromDevice; }
+    // The value copies of an element that the device reported in the running
+    // transfer (a frame's upload or download, a page's group, a command):
+    // they are in the units the device holds, whatever unit element the
+    // transfer reads before or after them.
+    enum ReportedCopy : uint8_t { kReportedDeviceValue = 1, kReportedTransientValue = 2 };
+    bool ReportedInTransfer(const clsDataElement& element, ReportedCopy copy) const {
+        const auto found = m_ReportedInTransfer.find(&element);
+        return found != m_ReportedInTransfer.end() && (found->second & copy) != 0;
+    }
     // Whether the change being handled is one the user made (an edit, or a
     // handler called directly): neither part of a whole data set nor read
     // from the device, and not a notice that another change's handlers sent.
@@ -87,6 +97,9 @@ protected:
     std::vector<platform::P<clsDataElement>> m_SessionVariables;  // resolved by CreateModel
     bool m_ProcessingCompleteValidation = false;
     bool m_ChangeFromDevice = false;  // the outermost DataChanged came with a device answer
+    // ReportedCopy bits by element, for the running transfer: emptied when
+    // its notice batch ends, or after an answer that came without one.
+    std::unordered_map<const clsDataElement*, uint8_t> m_ReportedInTransfer;
     bool m_StateEvaluationPending = false;  // put off while a notice batch is open
     int32_t m_BusyRetries = 0;
     DataSetStateTally m_StateTally;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/services/ConvStr.h"
@@ -204,9 +205,12 @@ bool TakesOverReadValue(const platform::rt::DTMContext& ctx, const clsDataElemen
 }
 
 // Reads the element's value at its DataPosition into DeviceValue. False when
-// the type has no coding or the answer cannot be read.
+// the type has no coding or the answer cannot be read. `reported` gets the
+// value copies that now hold the value the device coded (ReportedCopy bits).
 bool DecodeElementValue(const platform::rt::DTMContext& ctx, const TransAddress& address,
-                        TransactionData& buf, clsDataElement& el) {
+                        TransactionData& buf, clsDataElement& el, uint8_t& reported) {
+    reported = 0;
+    bool noValue = false;  // a float the device answered as no value
     try {
         if (!address.Addresses(el) || el.DataPosition < 0) return true;
         buf.Position(el.DataPosition);
@@ -227,7 +231,7 @@ bool DecodeElementValue(const platform::rt::DTMContext& ctx, const TransAddress&
             case 6: el.DeviceValue = Variant::Lng(buf.ReadInteger24()); break;
             case 7: el.DeviceValue = Variant::Lng(buf.ReadInteger32(order)); break;
             case 8: {
-                const bool noValue = IsFloatNoValue(buf);
+                noValue = IsFloatNoValue(buf);
                 const float f = buf.ReadFloat();
                 if (!noValue) el.DeviceValue = Variant::Sng(f);
                 break;
@@ -246,7 +250,11 @@ bool DecodeElementValue(const platform::rt::DTMContext& ctx, const TransAddress&
     }
 
     if (!el.PersistentValue.IsEmpty()) el.PersistentValue = Variant();
-    if (TakesOverReadValue(ctx, el)) el.TransientValue = el.DeviceValue;
+    if (!noValue) reported = clsDataModel::kReportedDeviceValue;
+    if (TakesOverReadValue(ctx, el)) {
+        el.TransientValue = el.DeviceValue;
+        if (!noValue) reported |= clsDataModel::kReportedTransientValue;
+    }
     return true;
 }
 
@@ -334,7 +342,8 @@ bool IsReading(const clsDataElement& el) {
 
 CommandResponse ReadElementResponse(const platform::rt::DTMContext& ctx, platform::rt::Parameters& params,
                                     const Transaction& trans, const TransAddress& address, bool bDownLoad,
-                                    const P<clsDataElement>& el, int32_t& busyRetries) {
+                                    const P<clsDataElement>& el, int32_t& busyRetries,
+                                    std::unordered_map<const clsDataElement*, uint8_t>& reportedInTransfer) {
     const CommandResponse r = HandleCommandResponse(params, trans, bDownLoad, *el, busyRetries);
 
     TransactionData buf;
@@ -357,8 +366,12 @@ CommandResponse ReadElementResponse(const platform::rt::DTMContext& ctx, platfor
         if (bDownLoad && (target->StatusFlags() & kFlagPendingEdit)) target->ClearStatusFlag(kFlagPendingEdit);
         const Variant projectValue = kept ? params.ProjectValue(*target) : Variant();
         int32_t decodeBits = 0;
-        if (!bDownLoad && !DecodeElementValue(ctx, address, buf, *target) && r.errorBits == 0)
+        uint8_t reported = 0;
+        if (!bDownLoad && !DecodeElementValue(ctx, address, buf, *target, reported) && r.errorBits == 0)
             decodeBits = kErrDecoding;
+        // Before the notice: a unit that this field's handlers or a later
+        // answer of the transfer bring leaves the field as the device coded it.
+        if (reported) reportedInTransfer[target.get()] |= reported;
         if (target != el) target->CmdErr = el->CmdErr;
         const int32_t flags = target->StatusFlags();
         if (kept && (flags & kFlagStored)) params.Modified(true);
@@ -403,7 +416,16 @@ bool clsDataModel::ReadTransactionResponse(Ctx DTMContext, P<platform::com::Obje
 
     auto& ctx = platform::com::Deref(DTMContext);
     auto& params = platform::com::Deref(ctx.Parameters());
-    const CommandResponse r = ReadElementResponse(ctx, params, trans, address, bDownLoad, el, m_BusyRetries);
+    // An answer outside a transfer's notice batch is a transfer of its own.
+    struct LoneAnswer {
+        std::unordered_map<const clsDataElement*, uint8_t>& reported;
+        const bool alone;
+        ~LoneAnswer() {
+            if (alone) reported.clear();
+        }
+    } loneAnswer{m_ReportedInTransfer, !params.NoticeBatchOpen()};
+    const CommandResponse r =
+        ReadElementResponse(ctx, params, trans, address, bDownLoad, el, m_BusyRetries, m_ReportedInTransfer);
 
     auto& comm = platform::com::Deref(ctx.CommService());
     if (r.repeat) {

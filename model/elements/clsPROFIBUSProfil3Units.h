@@ -25,7 +25,13 @@ enum profibusProfil3UnitRange : int32_t {
 };
 
 // The unit code "Unknown": no value is converted from or into it.
-inline constexpr int16_t kUnknownUnitCode = 1998;
+inline constexpr int32_t kUnknownUnitCode = 1998;
+
+// The unit codes an element holds: every Unsigned16 code the device may
+// report, and the negative Integers that a data set may hold.
+inline constexpr int32_t kMinUnitCode = -32768;
+inline constexpr int32_t kMaxUnitCode = 65535;
+constexpr bool IsUnitCode(int64_t code) { return code >= kMinUnitCode && code <= kMaxUnitCode; }
 
 // The kind of quantity: only units of one kind (class above uccConst)
 // convert into each other.

@@ -125,7 +125,7 @@ void ctlArchive::InitArchive() {
         }
         ctlDTMArchive->SwitchA(false);
         ctlDTMArchive->SwitchB(false);
-        ctlDTMArchive->UnitNames([weak = std::weak_ptr<rt::DTMContext>(ctx)](int16_t code) {
+        ctlDTMArchive->UnitNames([weak = std::weak_ptr<rt::DTMContext>(ctx)](int32_t code) {
             const auto context = weak.lock();
             return context ? UnitsOf(context).PROFIBUSProfil3UnitString(code) : std::string();
         });

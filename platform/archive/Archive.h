@@ -18,7 +18,7 @@ struct ArchiveSample {
     double date = 0;    // date and time of the answer (a Date serial)
     int16_t curve = 0;  // the curve's index, 0 to 7
     double value = 0;
-    int16_t unit = 0;   // the unit code the value is in; 0 when not known
+    int32_t unit = 0;   // the unit code the value is in; 0 when not known
 };
 
 class Archive : public com::Object, public com::IPersistable {

@@ -169,7 +169,7 @@ void ctlDTMArchive::Describe(ui::Description& d) const {
         const auto single = static_cast<float>(value);
         return com::CStr(static_cast<double>(single) == value ? Variant::Sng(single) : Variant::Dbl(value));
     };
-    const auto unitText = [this](int16_t code) {
+    const auto unitText = [this](int32_t code) {
         if (code == 0) return std::string();
         const std::string text = unitNames_ ? unitNames_(code) : std::string();
         return text.empty() ? "#" + std::to_string(code) : text;

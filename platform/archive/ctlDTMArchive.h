@@ -78,7 +78,7 @@ public:
     bool UserCheckCurve(int16_t curveIndex, bool on);
     // How the snapshot names a sample's unit code (the hosting page knows the
     // unit table); without it, "#code".
-    void UnitNames(std::function<std::string(int16_t)> names) { unitNames_ = std::move(names); }
+    void UnitNames(std::function<std::string(int32_t)> names) { unitNames_ = std::move(names); }
     // The snapshot shows this many of the newest samples.
     static constexpr size_t kSnapshotSamples = 3;
 
@@ -92,7 +92,7 @@ private:
     // What a curve's element held from the device when the control last looked.
     struct DeviceReading {
         Variant value;
-        int16_t unit = 0;
+        int32_t unit = 0;
     };
 
     void Journal(std::string call);
@@ -109,7 +109,7 @@ private:
     P<Archive> archive_;
     std::deque<std::string> calls_;
     std::map<int16_t, DeviceReading> readings_;  // by curve index
-    std::function<std::string(int16_t)> unitNames_;
+    std::function<std::string(int32_t)> unitNames_;
 };
 
 }  // namespace platform::archive

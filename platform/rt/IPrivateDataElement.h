@@ -39,7 +39,7 @@ public:
     virtual Variant DeviceValue() const = 0;
     virtual void DeviceValue(const Variant& value) = 0;
     // The unit code of DeviceValue; 0 when the element has none.
-    virtual int16_t DeviceUnit() const { return 0; }
+    virtual int32_t DeviceUnit() const { return 0; }
 
     virtual bool InitNew(P<DtmRuntimeGlobal> probe, Ctx ctx) = 0;
     // True; an entry the element cannot read it tells the context (EntryNotTaken).

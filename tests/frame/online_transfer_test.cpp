@@ -72,23 +72,26 @@ TEST_F(OnlineTransferTest, FullUploadReadsEveryAddressOnceAndGivesEveryElementIt
 }
 
 // A device value that the model cannot take is outside input: the field shows
-// the decoding error and no program error is trapped.
+// the decoding error and no program error is trapped. Here the device's new
+// output unit, in which a limit that the transfer did not read (it holds
+// what was planned, in kg/s) cannot be expressed: the limit keeps its value
+// and unit, the unit field is marked.
 TEST_F(OnlineTransferTest, ADeviceValueTheModelCannotTakeMarksItsField) {
     ASSERT_TRUE(session.Upload().ok);
     platform::app::ErrorSink::Instance().Clear();
-    const struct {
-        const char* path;
-        const char* value;
-    } cases[] = {
-        {"TRANS/1/FlowCori/MASS_FLOW_UNITS", "65535"},
-        {"FUNC/1/AI/OUT_SCALE/Unit", "40000"},
-    };
-    for (const auto& c : cases) ASSERT_TRUE(device.SetValue(c.path, c.value)) << c.path;
-    session.Upload();
-    for (const auto& c : cases) {
-        EXPECT_EQ(Element(c.path).StatusFlags() & kTransportAndResponseBits, 0x500000) << c.path;
-        EXPECT_TRUE(dtm::IsSameValue(Element(c.path).DeviceValue, Variant::Lng(std::stol(c.value)))) << c.path;
-    }
+    auto& limit = Element("FUNC/1/AI/HI_HI_LIM");
+    ASSERT_EQ(limit.nTransientUnit, 1322);
+    limit.TransientValue = Variant::Sng(3E+38f);
+    constexpr int32_t kGramPerSecond = 1318;
+    ASSERT_TRUE(device.SetValue("FUNC/1/AI/OUT_SCALE/Unit", std::to_string(kGramPerSecond)));
+
+    session.Upload("FUNC/1/AI/OUT_SCALE/");
+
+    const auto& unit = Element("FUNC/1/AI/OUT_SCALE/Unit");
+    EXPECT_EQ(unit.StatusFlags() & kTransportAndResponseBits, 0x500000);
+    EXPECT_TRUE(dtm::IsSameValue(unit.DeviceValue, Variant::Lng(kGramPerSecond)));
+    EXPECT_TRUE(platform::com::Identical(limit.TransientValue, Variant::Sng(3E+38f)));
+    EXPECT_EQ(limit.nTransientUnit, 1322);
     EXPECT_EQ(Element("PHYS/TAG_DESC").StatusFlags() & kTransportAndResponseBits, 0);
     EXPECT_TRUE(platform::app::ErrorSink::Instance().Empty());
 }

@@ -164,7 +164,7 @@ TEST_F(ChangeDispatch, AUnitChangeThatAValueCannotFollowIsRefusedWhole) {
     };
     struct State {
         Variant device, transient, persistent;
-        int16_t deviceUnit, transientUnit, persistentUnit;
+        int32_t deviceUnit, transientUnit, persistentUnit;
         bool operator==(const State& o) const {
             return IsSameValue(device, o.device) && IsSameValue(transient, o.transient) &&
                    IsSameValue(persistent, o.persistent) && deviceUnit == o.deviceUnit &&

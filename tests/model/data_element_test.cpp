@@ -468,14 +468,17 @@ TEST(DataElementUnit, GetShowsTheTableTextOrTheCode) {
     EXPECT_EQ(el.UnitString(mc.ctx), "kg");
     el.nTransientUnit = 1380;
     EXPECT_EQ(el.UnitString(mc.ctx), "#1380");
+    el.nTransientUnit = 65535;
+    EXPECT_EQ(el.UnitString(mc.ctx), "#65535");
 }
 
 TEST(DataElementUnit, LetIsTheInverseOfGet) {
     ModelContext mc;
     struct Case {
         const char* text;
-        int16_t expected;
-    } cases[] = {{"#1380", 1380}, {"kg", 1088}, {" kg ", 1088}, {"", 0}, {"   ", 0}, {"no such unit", 0}};
+        int32_t expected;
+    } cases[] = {{"#1380", 1380}, {"#32768", 32768}, {"#65535", 65535}, {"kg", 1088},
+                 {" kg ", 1088},  {"", 0},           {"   ", 0},         {"no such unit", 0}};
     for (const auto& c : cases) {
         clsDataElement el;
         el.nTransientUnit = 1001;
@@ -484,6 +487,7 @@ TEST(DataElementUnit, LetIsTheInverseOfGet) {
     }
     clsDataElement el;
     EXPECT_EQ(ErrorOf([&] { el.UnitString(mc.ctx, "#abc"); }), 13);
+    EXPECT_EQ(ErrorOf([&] { el.UnitString(mc.ctx, "#65536"); }), 6);
     EXPECT_EQ(ErrorOf([&] { el.UnitString(mc.ctx, "#70000"); }), 6);
 }
 

@@ -157,12 +157,17 @@ TEST_F(ElementPersistence, MissingEntriesGiveTheInitialValue) {
 TEST_F(ElementPersistence, UnitEntryOfAnyFittingIntegerOrATableText) {
     struct {
         Variant stored;
-        int16_t expected;
+        int32_t expected;
     } cases[] = {
         {Variant::Byte(7), 7},
         {Variant::Int(kKgPerHour), kKgPerHour},
+        {Variant::Int(-32768), -32768},
         {Variant::Lng(kKgPerHour), kKgPerHour},
-        {Variant::Lng(70000), kKgPerSecond},  // does not fit: the initial unit
+        {Variant::Lng(32768), 32768},  // the device codes units as Unsigned16
+        {Variant::Lng(65535), 65535},
+        {Variant::Lng(65536), kKgPerSecond},  // no unit code: the initial unit
+        {Variant::Lng(70000), kKgPerSecond},
+        {Variant::Lng(-32769), kKgPerSecond},
         {Variant("kg/h"), kKgPerHour},
         {Variant("no such unit"), 0},
         {Variant(""), kKgPerSecond},
@@ -176,6 +181,30 @@ TEST_F(ElementPersistence, UnitEntryOfAnyFittingIntegerOrATableText) {
         bag.WriteProperty("PHYS/X.Unit", c.stored);
         el->ReadFromPropBag(bag, mc.ctx);
         EXPECT_EQ(el->nTransientUnit, c.expected) << platform::com::TypeName(c.stored);
+    }
+}
+
+// Data sets have always held the unit as an Integer; a code past its range
+// goes as a Long, and both come back as they went.
+TEST_F(ElementPersistence, UnitEntryIsAnIntegerWhereTheCodeFitsOne) {
+    const struct {
+        int32_t code;
+        VarType stored;
+    } cases[] = {{0, VarType::Integer},     {-32768, VarType::Integer}, {32767, VarType::Integer},
+                 {32768, VarType::Long},    {40000, VarType::Long},     {65535, VarType::Long}};
+    auto el = Add("PHYS/X", 8, 4, Variant::Sng(1.5f));
+    el->nInitUnit = kKgPerSecond;
+    for (const auto& c : cases) {
+        el->nTransientUnit = c.code;
+        PropertyBag bag;
+        ASSERT_TRUE(el->WriteToPropBag(bag, mc.ctx));
+        EXPECT_EQ(bag.ReadProperty("PHYS/X.Unit").Type(), c.stored) << c.code;
+        EXPECT_EQ(el->nPersistentUnit, c.code);
+        PropertyBag loaded = PropertyBag::FromText(bag.ToText());
+        auto twin = Twin(*el);
+        twin->ReadFromPropBag(loaded, mc.ctx);
+        EXPECT_EQ(twin->nTransientUnit, c.code);
+        EXPECT_EQ(twin->nPersistentUnit, c.code);
     }
 }
 

@@ -23,7 +23,7 @@ using platform::Variant;
 
 struct Saved {
     Variant value;
-    int16_t unit;
+    int32_t unit;
     bool validity;
     std::string description;
 };

@@ -32,7 +32,7 @@ constexpr int32_t kFlags = 64;
 
 struct ElementState {
     Variant value;
-    int16_t unit;
+    int32_t unit;
     bool validity;
     std::string description;
 

@@ -573,6 +573,39 @@ TEST_F(TransactionCoding, ASuccessfulWriteOfAnUploadedElementQueuesOneReadBack) 
     EXPECT_TRUE(comm.TakeReadBackRequests().empty());
 }
 
+// What an answer put into the element as the device coded it is noted for
+// the transfer, which ends with the notice batch; an answer without a batch
+// is a transfer of its own.
+TEST_F(TransactionCoding, AnAnswerNotesTheCopiesItFilledUntilItsTransferEnds) {
+    using Model = clsDataModel;
+    auto read = Add("PHYS/READ", 8, 4, 0, 1, 20);
+    auto edited = Add("PHYS/EDITED", 8, 4, 0, 1, 21);
+    edited->SetStatusFlag(0x20);
+    auto noValue = Add("PHYS/NO_VALUE", 8, 4, 0, 1, 22);
+    auto refused = Add("PHYS/REFUSED", 8, 4, 0, 1, 23);
+    const Bytes one = {0x3F, 0x80, 0, 0};
+    const auto noted = [&](const P<clsDataElement>& el) {
+        return (model->ReportedInTransfer(*el, Model::kReportedDeviceValue) ? 1 : 0) |
+               (model->ReportedInTransfer(*el, Model::kReportedTransientValue) ? 2 : 0);
+    };
+
+    auto& params = *ctx->Parameters();
+    params.BeginNoticeBatch();
+    ASSERT_TRUE(Answer(read, one));
+    ASSERT_TRUE(Answer(edited, one));
+    ASSERT_TRUE(Answer(noValue, Bytes{0x7F, 0xFF, 0xFF, 0xFF}));
+    ASSERT_TRUE(Answer(refused, Variant(), 0xB0));
+    EXPECT_EQ(noted(read), 3);
+    EXPECT_EQ(noted(edited), 1);  // the edit stays, in its own unit
+    EXPECT_EQ(noted(noValue), 0);
+    EXPECT_EQ(noted(refused), 0);
+    params.EndNoticeBatch();
+    EXPECT_EQ(noted(read), 0);
+
+    ASSERT_TRUE(Answer(read, one));
+    EXPECT_EQ(noted(read), 0);
+}
+
 TEST_F(TransactionCoding, AnyOtherAnswerEndsARunOfBusyAnswers) {
     auto el = Add("PHYS/BUSY", 3, 2, 0);
     for (int code : {0xB6, 0xB5, 0xC3, 0x42, 0}) {

@@ -1,7 +1,9 @@
 // Conversion of a value element's three value copies when its unit element changes.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "ErrorOf.h"
@@ -22,6 +24,8 @@ constexpr int16_t kUnknown = 1998;
 class ModelForConversion : public testing::ModelWithUnits {
 public:
     void TakingOverDataSet(bool value) { m_ProcessingCompleteValidation = value; }
+    void TakingDeviceAnswer(bool value) { m_ChangeFromDevice = value; }
+    void DeviceReported(const clsDataElement& element, uint8_t copies) { m_ReportedInTransfer[&element] = copies; }
 };
 
 class UnitConversion : public ::testing::Test {
@@ -71,9 +75,9 @@ TEST_F(UnitConversion, ValuesThatCannotConvertKeepTheirNumberButTakeTheUnit) {
     struct {
         const char* what;
         Variant value;
-        int16_t targetUnit;
-        int16_t unitElementUnit;
-        int16_t newUnit;
+        int32_t targetUnit;
+        int32_t unitElementUnit;
+        int32_t newUnit;
     } cases[] = {
         {"empty", Variant(), kKgPerSecond, 0, kKgPerHour},
         {"NaN", Variant::Sng(std::numeric_limits<float>::quiet_NaN()), kKgPerSecond, 0, kKgPerHour},
@@ -81,12 +85,16 @@ TEST_F(UnitConversion, ValuesThatCannotConvertKeepTheirNumberButTakeTheUnit) {
         {"target in Unknown", Variant::Sng(5.0f), kUnknown, 0, kKgPerHour},
         {"unit element in Unknown", Variant::Sng(5.0f), kKgPerSecond, kUnknown, kKgPerHour},
         {"new unit Unknown", Variant::Sng(5.0f), kKgPerSecond, 0, kUnknown},
+        // Codes that the device may report, beyond the table.
+        {"new unit past the Integer's range", Variant::Sng(5.0f), kKgPerSecond, 0, 32768},
+        {"new unit the highest code", Variant::Sng(0.1f), kKgPerSecond, 0, 65535},
+        {"target past the Integer's range", Variant::Sng(5.0f), 40000, 0, kKgPerHour},
     };
     for (const auto& c : cases) {
         target.TransientValue = c.value;
         target.nTransientUnit = c.targetUnit;
         unit.nTransientUnit = c.unitElementUnit;
-        unit.TransientValue = Variant::Int(c.newUnit);
+        unit.TransientValue = Variant::Lng(c.newUnit);
         ConvertUnitValues(model, target, unit);
         EXPECT_TRUE(Identical(target.TransientValue, c.value) ||
                     (c.value.Type() == platform::com::VarType::Single &&
@@ -106,6 +114,66 @@ TEST_F(UnitConversion, DataSetTakeOverKeepsValuesAndTakesUnits) {
     EXPECT_EQ(target.nDeviceUnit, kKgPerHour);
     EXPECT_EQ(target.nTransientUnit, kKgPerHour);
     EXPECT_EQ(target.nPersistentUnit, kKgPerHour);
+}
+
+// A Single whose seven-digit text reads back as another Single: a unit that
+// does not convert it leaves its 32 bits as they were, in every pair.
+TEST_F(UnitConversion, AUnitThatDoesNotConvertLeavesTheValueBitForBit) {
+    const Variant sixth = Variant::Sng(std::bit_cast<float>(uint32_t{0x3E2AAAAA}));
+    const struct {
+        const char* what;
+        Variant newUnit;
+    } cases[] = {
+        {"no unit (a stored value a device answer emptied)", Variant()},
+        {"a code the table lacks", Variant::Lng(1380)},
+        {"a unit of another kind", Variant::Lng(1001)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        target.DeviceValue = target.TransientValue = target.PersistentValue = sixth;
+        target.nDeviceUnit = target.nTransientUnit = target.nPersistentUnit = kKgPerSecond;
+        unit.DeviceValue = unit.TransientValue = unit.PersistentValue = c.newUnit;
+        ConvertUnitValues(model, target, unit);
+        for (const auto* value : {&target.DeviceValue, &target.TransientValue, &target.PersistentValue})
+            EXPECT_TRUE(Identical(*value, sixth));
+        EXPECT_EQ(target.nPersistentUnit, c.newUnit.IsEmpty() ? 0 : platform::com::CLng(c.newUnit));
+    }
+}
+
+// A unit the device reports: the copies of a value that the same transfer
+// read are in that unit already; every other copy, and every copy when the
+// user changes the unit while a transfer runs, is converted.
+TEST_F(UnitConversion, InADeviceAnswerOnlyTheCopiesTheDeviceReportedKeepTheirNumber) {
+    using Model = clsDataModel;
+    const struct {
+        const char* what;
+        bool fromDevice;
+        uint8_t reported;
+        bool deviceKept, transientKept;
+    } cases[] = {
+        {"nothing of it read", true, 0, false, false},
+        {"read, an edit pending", true, Model::kReportedDeviceValue, true, false},
+        {"read", true, Model::kReportedDeviceValue | Model::kReportedTransientValue, true, true},
+        {"a user's change", false, Model::kReportedDeviceValue | Model::kReportedTransientValue, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        target.nDeviceUnit = target.nTransientUnit = target.nPersistentUnit = kKgPerSecond;
+        target.DeviceValue = target.TransientValue = target.PersistentValue = Variant::Sng(0.5f);
+        unit.DeviceValue = unit.TransientValue = unit.PersistentValue = Variant::Lng(kKgPerHour);
+        model.TakingDeviceAnswer(c.fromDevice);
+        model.DeviceReported(target, c.reported);
+
+        ConvertUnitValues(model, target, unit);
+
+        const Variant converted = Variant::Sng(1800.0f);
+        EXPECT_TRUE(Identical(target.DeviceValue, c.deviceKept ? Variant::Sng(0.5f) : converted));
+        EXPECT_TRUE(Identical(target.TransientValue, c.transientKept ? Variant::Sng(0.5f) : converted));
+        EXPECT_TRUE(Identical(target.PersistentValue, converted));  // an answer never reports a stored value
+        EXPECT_EQ(target.nDeviceUnit, kKgPerHour);
+        EXPECT_EQ(target.nTransientUnit, kKgPerHour);
+        EXPECT_EQ(target.nPersistentUnit, kKgPerHour);
+    }
 }
 
 // A pair whose value the element cannot hold in the new unit refuses the
