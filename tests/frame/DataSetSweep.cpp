@@ -507,6 +507,18 @@ std::string Mismatches::Report() const {
 
 // ---- Paths ----
 
+Expected ExpectedOf(const clsDataElement& el, const Variant& value, std::string* fault) {
+    Expected expected{el.Name, value, std::nullopt};
+    if (el.nInitUnit == 0) return expected;
+    const int32_t unit = el.nTransientUnit;
+    if (unit < 0 || unit > 0xFFFF) {
+        if (fault) *fault = "unit " + std::to_string(unit) + " is no Unsigned16 code";
+        return expected;
+    }
+    expected.unit = static_cast<uint16_t>(unit);
+    return expected;
+}
+
 namespace {
 
 clsDataElement* ElementOf(const platform::rt::Parameters& parameters, const std::string& name) {
@@ -542,8 +554,8 @@ void CompareElements(Mismatches& report, const platform::rt::Parameters& paramet
             continue;
         }
         std::string what = Difference(*el, el->TransientValue, e.value);
-        if (e.unit != 0 && el->nTransientUnit != e.unit)
-            what += (what.empty() ? "" : "; ") + std::string("unit ") + std::to_string(e.unit) + " → " +
+        if (e.unit && el->nTransientUnit != *e.unit)
+            what += (what.empty() ? "" : "; ") + std::string("unit ") + std::to_string(*e.unit) + " → " +
                     std::to_string(el->nTransientUnit);
         if (!what.empty()) report.Add(e.name, what);
     }

@@ -113,12 +113,17 @@ private:
 // ---- The paths of a data set ----
 
 // What a path must carry: the element's value, and for a value with a unit
-// the unit code it is expressed in (0: none to compare).
+// the unit code it is expressed in, an Unsigned16 as the device codes units
+// (none: no unit to compare).
 struct Expected {
     std::string name;
     platform::Variant value;
-    int16_t unit = 0;
+    std::optional<uint16_t> unit;
 };
+// What `el` holds as a path must carry it: its value, and its unit when its
+// value has one. A unit code outside the Unsigned16 range, which no device
+// codes, is named in `fault` (left alone when there is none).
+Expected ExpectedOf(const clsDataElement& el, const platform::Variant& value, std::string* fault = nullptr);
 
 // Carries the data set of `source` (of the device type `typeDocument`)
 // through the DTM's own property-bag persistence into a new instance, through

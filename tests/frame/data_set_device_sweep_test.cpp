@@ -103,7 +103,9 @@ TEST_P(DeviceValueSweep, WhatTheDeviceCodedComesBackOnEveryPath) {
         }
         if (const std::string what = Difference(*el, el->TransientValue, want); !what.empty())
             upload.Add(el->Name, what);
-        expected.push_back({el->Name, want, el->nInitUnit != 0 ? static_cast<int16_t>(el->nTransientUnit) : int16_t{0}});
+        std::string unitFault;
+        expected.push_back(ExpectedOf(*el, want, &unitFault));
+        if (!unitFault.empty()) upload.Add(el->Name, unitFault);
     }
     if (!upload.Empty() && !uploaded.ok) upload.Fail("the DTM reported the upload as failed");
 

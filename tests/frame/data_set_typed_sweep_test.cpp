@@ -122,7 +122,7 @@ protected:
     }
 
     // Every element's value and unit.
-    using Snapshot = std::map<std::string, std::pair<Variant, int16_t>>;
+    using Snapshot = std::map<std::string, std::pair<Variant, int32_t>>;
     Snapshot Take() const {
         Snapshot snapshot;
         for (const auto& item : *frame->Ctx().Parameters())
@@ -319,7 +319,9 @@ TEST_P(TypedValueSweep, WhatTheUserTypedComesBackOnEveryPath) {
     std::vector<Expected> expected;
     for (const std::string& name : rowElements) {
         const auto& el = dynamic_cast<const clsDataElement&>(*frame->Ctx().Parameters()->Item(name));
-        expected.push_back({name, el.TransientValue, el.nInitUnit != 0 ? static_cast<int16_t>(el.nTransientUnit) : int16_t{0}});
+        std::string unitFault;
+        expected.push_back(ExpectedOf(el, el.TransientValue, &unitFault));
+        if (!unitFault.empty()) typing.Add(name, unitFault);
     }
     std::vector<Mismatches> reports{typing};
     for (auto& report : CarryThroughEveryPath(frame->Registry(), frame->Session(), TypeDocument(model),
