@@ -230,18 +230,34 @@ void clsParamLink::CommitValue() {
         UpdateParameter();
         return;
     }
+    const Variant held = element.TransientValue;
+    const bool markedBefore = (element.StatusFlags() & kFlagUserChangedOnline) != 0;
     if (bOnlineMode) element.SetStatusFlag(kFlagUserChangedOnline);
     element.TransientValue = value;
     auto parameters = ctx->Parameters();
-    {
+    try {
         DepthScope depth(m_nChangeDepth);
         parameters->NotifyChange(m_DataElement, "");
+    } catch (...) {
+        GiveBack(held, markedBefore);
+        throw;  // the input that raised it says why
     }
     try {
         OnParamLinkChange(m_DataElement, *parameters);
     } catch (const com::ComError& e) {
         ctx->ReportError("Internal Error at PostEditParameter\r\n#" + std::to_string(e.number) + ": " + e.description);
     }
+}
+
+void clsParamLink::GiveBack(const Variant& held, bool markedBefore) {
+    // The model refused the value (a block's handler raised, having put back
+    // what it had changed): the element holds again what it held, and every
+    // page, this row first, shows that value again.
+    clsDataElement& element = Element();
+    element.TransientValue = held;
+    if (!markedBefore) element.ClearStatusFlag(kFlagUserChangedOnline);
+    m_bEditing = false;
+    Context()->Parameters()->NotifyChanged(m_DataElement, "");
 }
 
 Variant clsParamLink::RowValueForElement() const {
