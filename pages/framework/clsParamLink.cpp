@@ -185,8 +185,14 @@ void clsParamLink::UpdateParameter() {
     }
     m_ParamCtl->UnitText(element.UnitString(ctx));
     m_ParamCtl->Visible(element.Validity() && m_ParamCtl->VisibleByDesign());
+    const int32_t old = element.StatusFlags();
     element.StatusFlags(UpdateParamFlags(value));
     UpdateStatusIcon();
+    // An error flag the row's checks set or clear makes the data set invalid or valid again.
+    if (element.StatusFlags() != old) {
+        if (auto model = std::dynamic_pointer_cast<clsDataModel>(ctx->Parameters()->DataModel()))
+            model->EvaluateDataSetStateWhenDue(ctx);
+    }
 }
 
 void clsParamLink::ValidateParameter() {
