@@ -292,6 +292,7 @@ TEST_F(ElementPersistence, ValueItsTypeCannotHoldIsNotCoded) {
         int32_t type;
         Variant value;
         int32_t codingError;
+        int32_t length = -1;
     } cases[] = {
         {2, Variant::Lng(300), platform::com::errOverflow},
         {5, Variant::Lng(40000), platform::com::errOverflow},
@@ -299,10 +300,13 @@ TEST_F(ElementPersistence, ValueItsTypeCannotHoldIsNotCoded) {
         {8, Variant::Dbl(1e39), platform::com::errOverflow},
         {8, Variant("abc"), platform::com::errTypeMismatch},
         {16, Variant::Dbl(-1), platform::com::errOverflow},
+        // Longer than the element: not cut to its length.
+        {14, Variant("123456789"), platform::com::errInvalidArgument, 8},
+        {1, Variant::ByteArray({1, 2, 3}), platform::com::errInvalidArgument, 2},
     };
     for (const auto& c : cases) {
         const std::string name = "PHYS/T" + std::to_string(c.type) + platform::com::TypeName(c.value);
-        auto el = Add(name, c.type, -1, Variant::Byte(9));
+        auto el = Add(name, c.type, c.length, Variant::Byte(9));
         el->Slot = 1;
         el->index = 20;
         el->DataPosition = 0;
@@ -572,9 +576,10 @@ TEST_F(ElementPersistence, DocumentValueIsTakenWhenTheElementCanHoldIt) {
         {8, 4, false, "1E+39", Variant::Null(), 0},
         {14, 8, true, "Z\xC3\xA4hler", Variant("Z\xC3\xA4hler"), 0x6000},
         {14, 8, false, "12345678", Variant("12345678"), 0},
-        {14, 8, false, "123456789", Variant::Null(), 0},
+        // Longer than the element, as a stored data set may hold it.
+        {14, 8, false, "123456789", Variant("123456789"), 0x5000},
         {1, 2, false, "0AFF", Variant::ByteArray({0x0A, 0xFF}), 0},
-        {1, 2, false, "0AFF00", Variant::Null(), 0},
+        {1, 2, false, "0AFF00", Variant::ByteArray({0x0A, 0xFF, 0x00}), 0x5000},
         {5, 2, false, "", Variant::Null(), 0},  // a value is not emptied
         {14, 8, false, "", Variant(""), 0},
     };
