@@ -13,6 +13,7 @@
 #include "core/services/ConvStr.h"
 #include "core/services/ProjectHelpers.h"
 #include "frame/DeviceChannel.h"
+#include "model/elements/clsDataModel.h"
 #include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/app/ErrorSink.h"
 #include "platform/app/EventLoop.h"
@@ -121,7 +122,11 @@ Variant HighestOfCoding(const Target& s) {
 
 Variant LowestOfCoding(const Target& s) {
     const clsDataElement& el = s.el;
-    if (IsUnitElement(el)) return {};
+    // The selector's lowest code, 0, would take function blocks 5 to 8 off
+    // the bus and out of the upload: it stays as the device has it, so that
+    // their elements get their lowest values too (MidValuesOtherUnits sweeps
+    // the selector at 0).
+    if (IsUnitElement(el) || el.Name == dtm::kIdentNumberSelectorPath) return {};
     if (IsIntegerType(el.ValueType)) return Integer(el, LowestInteger(el));
     switch (el.ValueType) {
         case kFloat: return Float(0xFF7FFFFF);
