@@ -150,11 +150,16 @@ std::array<Pair, 3> ConvertedPairs(const clsDataModel& model, const clsDataEleme
     return out;
 }
 
-// The text of a unit code, "#" and the code for one the table lacks.
+// The text of a unit code, "#" and the code for one the table lacks; "the
+// new unit" for a value that is no code.
 std::string UnitText(const clsDataModel& model, const Variant& code) {
-    const int32_t number = com::CLng(code);
-    std::string text = com::Deref(model.PROFIBUSProfil3Units()).PROFIBUSProfil3UnitString(number);
-    return text.empty() ? "#" + std::to_string(number) : text;
+    try {
+        const int32_t number = com::CLng(code);
+        std::string text = com::Deref(model.PROFIBUSProfil3Units()).PROFIBUSProfil3UnitString(number);
+        return text.empty() ? "#" + std::to_string(number) : text;
+    } catch (const com::ComError&) {
+        return "the new unit";
+    }
 }
 
 }  // namespace
