@@ -99,12 +99,13 @@ std::string_view DecimalPointFormat(int32_t d, std::array<char, kMaxDecimalPoint
     return std::string_view(buffer.data(), static_cast<size_t>(d) + 2);
 }
 
-// Gives the block the unit of the channel's measured value: the output unit
-// (whose own refresh converts the block's values) and, without converting,
-// the transient unit of the scale and the simulated value.
+// Gives the block the unit of the channel's measured value: with
+// `takeOutputUnit` the output unit (whose own refresh converts the block's
+// values) and, without converting, the transient unit of the scale and the
+// simulated value.
 void TakeChannelUnit(platform::rt::Parameters& parameters, const std::string& prefix,
-                     const clsDataElement& unitElement, bool bNoNotify) {
-    if (!bNoNotify) {
+                     const clsDataElement& unitElement, bool bNoNotify, bool takeOutputUnit) {
+    if (takeOutputUnit) {
         auto outUnit = ElementAt(parameters, prefix, "OUT_SCALE/Unit");
         com::Deref(outUnit).TransientValue = unitElement.TransientValue;
         parameters.NotifyChange(outUnit, "");
@@ -144,16 +145,18 @@ void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::
     const std::string& prefix = GetAIBlockPrefix(el.BlockNumber);
 
     if (IsPathOf(el.Name, prefix, "CHANNEL")) {
-        // A data set being taken over brings its own units, and so does the
-        // device. Only a channel that the user chooses brings its unit along:
-        // not one read from the device, nor a notice that another change's
-        // handlers send for it (the ident-number selector's validity notices).
+        // A data set being taken over brings its own units.
         if (Parameters.UpdateInProgress()) return;
-        if (!bNoNotify && !DataModelOf(Parameters).ChangeMadeByUser()) return;
         const manuspec::ChannelRow* channel = manuspec::FindChannel(el.TransientValue);
         if (!channel) return;  // no measured value of the transducer block
         const std::string unitPath = GetTBBlockPrefix(manuspec::kSourceTransducerBlock) + channel->unit;
-        TakeChannelUnit(Parameters, prefix, com::Deref(ElementAt(Parameters, unitPath)), bNoNotify);
+        // Only a channel that the user chooses brings its output unit along:
+        // not one read from the device, which holds its own, nor a notice
+        // that another change's handlers send for it (the ident-number
+        // selector's validity notices). The scale and the simulated value are
+        // in the unit of the channel's measured value whoever set the channel.
+        const bool takeOutputUnit = !bNoNotify && DataModelOf(Parameters).ChangeMadeByUser();
+        TakeChannelUnit(Parameters, prefix, com::Deref(ElementAt(Parameters, unitPath)), bNoNotify, takeOutputUnit);
         return;
     }
 

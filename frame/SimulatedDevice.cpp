@@ -215,6 +215,13 @@ bool SimulatedDevice::SetValue(const std::string& path, const std::string& value
     return true;
 }
 
+bool SimulatedDevice::SetBytes(uint8_t slot, uint8_t index, const std::vector<uint8_t>& bytes) {
+    auto it = memory_.find({slot, index});
+    if (it == memory_.end() || it->second.bytes.size() != bytes.size()) return false;
+    it->second.bytes = bytes;
+    return true;
+}
+
 DeviceAnswer SimulatedDevice::Answer(const DeviceRequest& request) {
     const Address address{request.slot, request.index};
     auto it = memory_.find(address);

@@ -198,6 +198,10 @@ public:
     // when the path is no device parameter's element or the value does not
     // fit or code.
     bool SetValue(const std::string& path, const std::string& value, std::string* refusal = nullptr);
+    // Puts `bytes` in place of a parameter's bytes as they are, with no
+    // effect on the converter: a device that holds them; False for an unknown
+    // address or bytes of another length than the parameter's.
+    bool SetBytes(uint8_t slot, uint8_t index, const std::vector<uint8_t>& bytes);
 
 private:
     using Address = std::pair<uint8_t, uint8_t>;

@@ -141,9 +141,14 @@ void clsDataModel::DataChanged(const El& pda, const Ctx& DTMContext) {
         throw;
     }
     if (--m_ChangeDepth == 0) m_ChangeFromDevice = false;
-    // While a whole data set is taken over, DataSetChanged evaluates the state
-    // once at its end instead of after every notice of its handlers; while a
-    // notice batch is open (a device transfer), the batch's end does.
+    EvaluateDataSetStateWhenDue(DTMContext);
+}
+
+void clsDataModel::EvaluateDataSetStateWhenDue(Ctx DTMContext) {
+    // The outermost change evaluates the state at its end; while a whole data
+    // set is taken over, DataSetChanged evaluates it once at its end instead
+    // of after every notice of its handlers; while a notice batch is open (a
+    // device transfer), the batch's end does.
     if (m_ChangeDepth != 0 || m_ProcessingCompleteValidation) return;
     if (Deref(Deref(DTMContext).Parameters()).NoticeBatchOpen()) {
         m_StateEvaluationPending = true;

@@ -150,6 +150,18 @@ std::array<Pair, 3> ConvertedPairs(const clsDataModel& model, const clsDataEleme
     return out;
 }
 
+// The text of a unit code, "#" and the code for one the table lacks; "the
+// new unit" for a value that is no code.
+std::string UnitText(const clsDataModel& model, const Variant& code) {
+    try {
+        const int32_t number = com::CLng(code);
+        std::string text = com::Deref(model.PROFIBUSProfil3Units()).PROFIBUSProfil3UnitString(number);
+        return text.empty() ? "#" + std::to_string(number) : text;
+    } catch (const com::ComError&) {
+        return "the new unit";
+    }
+}
+
 }  // namespace
 
 void ConvertUnitValues(clsDataModel& model, clsDataElement& target, const clsDataElement& unitElement) {
@@ -173,9 +185,11 @@ void CheckUnitChange(platform::rt::Parameters& parameters, const clsDataModel& m
         try {
             if (!AnyFollows(com::Deref(target), unit)) continue;
             ConvertedPairs(model, com::Deref(target), unit);
-        } catch (const com::ComError&) {
+        } catch (const com::ComError& e) {
             // A unit that came with the device or a data set stays as it came.
             if (UnitAsItCame(model)) throw;
+            const std::string why = e.description + ": " + target->Name + " does not fit its type in " +
+                                    UnitText(model, unit.TransientValue);
             // The change is refused: the unit element goes back to the units
             // that the values are in.
             const std::array<std::pair<WatchedValue*, int32_t>, 3> back{
@@ -185,7 +199,7 @@ void CheckUnitChange(platform::rt::Parameters& parameters, const clsDataModel& m
             for (const auto& [value, code] : back)
                 if (Follows(*value, code)) *value = unit.GetTypedValue(Variant::Lng(code));
             parameters.NotifyChanged(unitElement, "");
-            throw;
+            com::Raise(e.number, why);
         }
     }
 }

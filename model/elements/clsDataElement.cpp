@@ -260,7 +260,12 @@ int32_t clsDataElement::CalcParamErrorFlags(const Ctx& DTMContext, const Variant
         }
         return 0;
     }
-    if (type == 1) return 0;
+    // An octet string longer than the element (as a stored data set or a
+    // parameter document may hold it) is too long; one with a check of its
+    // own is of a variable length.
+    if (type == 1) return !ValueCheck && ValueTypeLength > 0 && aValue.IsByteArray() && aValue.Count() > ValueTypeLength
+                              ? kErrTooLong
+                              : 0;
     const bool numericType = IsNumericType(type);
     if (numericType && !com::IsNumeric(aValue)) return kErrNotValid;
     if (IsNaN(aValue)) return 0;

@@ -154,17 +154,14 @@ public:
     platform::Variant GetTypedValue(const platform::Variant& aValue) const;
     // 0, &H2000 not valid, &H4000 out of range, &H5000 too long, &H6000 bad character.
     int32_t CalcParamErrorFlags(const Ctx& DTMContext, const platform::Variant& aValue) const;
-    // Longest text an element of open length (internal variables) takes from a
-    // parameter document.
-    static constexpr int32_t kMaxOpenTextLength = 1024;
     // Whether a number lies within the limits of the value type (types
     // without limits: always).
     bool WithinTypeLimits(const platform::Variant& aValue) const;
     // Whether a typed value from a parameter document is one the element can
-    // hold: within its type's limits, no longer than its length, and passing
-    // the element's ValueCheck, which (where there is one) decides alone.
-    // Its range and characters are left to the value checks, which flag a
-    // value outside them.
+    // hold: a number within its type's limits, a text or octet string of any
+    // length, and passing the element's ValueCheck, which (where there is
+    // one) decides alone. Its range, length and characters are left to the
+    // value checks, which flag a value outside them.
     bool FitsElement(const platform::Variant& typed) const;
     // 4 when newValue (with the transient unit) differs from the reference value.
     int32_t CalcParamStatusFlags(const Ctx& DTMContext, const platform::Variant& newValue) const;

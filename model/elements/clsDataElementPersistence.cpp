@@ -160,6 +160,8 @@ std::string NumberWithPoint(const Variant& value) {
         for (const NonFiniteWord& word : kNonFiniteWords) {
             if (std::isnan(word.value) ? std::isnan(d) : d == word.value) return word.text;
         }
+        // Minus zero keeps its sign: "0" would read back as plus zero.
+        if (d == 0 && std::signbit(d)) return "-0";
     }
     if (value.Type() == com::VarType::Single) return ExactNumberText(com::CSng(value), 7);
     if (value.Type() == com::VarType::Double) return ExactNumberText(com::CDbl(value), 15);
@@ -321,11 +323,11 @@ bool clsDataElement::FitsElement(const Variant& typed) const {
     // An element with a check of its own (the slave parameter set, its slot
     // codes) is held to that check, which also says how long it may be.
     if (ValueCheck) return ValueCheck(typed);
-    if (ValueType == 1) return ValueTypeLength <= 0 || !typed.IsByteArray() || typed.Count() <= ValueTypeLength;
-    if (ValueType == 14) return vb::Len(typed.StrRef()) <= (ValueTypeLength > 0 ? ValueTypeLength : kMaxOpenTextLength);
-    // A Single or a Double holds whatever its conversion gave; the other
-    // numbers are held to the limits of their coding.
-    return IsFloatType(ValueType) || WithinTypeLimits(typed);
+    // A text or an octet string of any length is held, as a load holds it:
+    // the value checks flag one longer than the element, and a download does
+    // not code it. A Single or a Double holds whatever its conversion gave;
+    // the other numbers are held to the limits of their coding.
+    return ValueType == 1 || ValueType == 14 || IsFloatType(ValueType) || WithinTypeLimits(typed);
 }
 
 // ---- Documentation ----

@@ -56,6 +56,11 @@ public:
     // "~/DataStatus" and Parameters::DataSetState from the elements; after the
     // first count only the elements written since are looked at again.
     void EvaluateDataSetState(Ctx DTMContext);
+    // The same for a write that no change notice brings (a page's row
+    // recomputing its element's flags): now, or when the change being
+    // handled, the whole data set being taken over or the open notice batch
+    // ends.
+    void EvaluateDataSetStateWhenDue(Ctx DTMContext);
     // The elements that the last evaluation looked at.
     int32_t StateElementsLookedAt() const noexcept { return m_StateTally.ElementsLookedAt(); }
     // The unit table; nullptr until CreateModel.

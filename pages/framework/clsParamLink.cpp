@@ -185,8 +185,14 @@ void clsParamLink::UpdateParameter() {
     }
     m_ParamCtl->UnitText(element.UnitString(ctx));
     m_ParamCtl->Visible(element.Validity() && m_ParamCtl->VisibleByDesign());
+    const int32_t old = element.StatusFlags();
     element.StatusFlags(UpdateParamFlags(value));
     UpdateStatusIcon();
+    // An error flag the row's checks set or clear makes the data set invalid or valid again.
+    if (element.StatusFlags() != old) {
+        if (auto model = std::dynamic_pointer_cast<clsDataModel>(ctx->Parameters()->DataModel()))
+            model->EvaluateDataSetStateWhenDue(ctx);
+    }
 }
 
 void clsParamLink::ValidateParameter() {
@@ -230,18 +236,34 @@ void clsParamLink::CommitValue() {
         UpdateParameter();
         return;
     }
+    const Variant held = element.TransientValue;
+    const bool markedBefore = (element.StatusFlags() & kFlagUserChangedOnline) != 0;
     if (bOnlineMode) element.SetStatusFlag(kFlagUserChangedOnline);
     element.TransientValue = value;
     auto parameters = ctx->Parameters();
-    {
+    try {
         DepthScope depth(m_nChangeDepth);
         parameters->NotifyChange(m_DataElement, "");
+    } catch (...) {
+        GiveBack(held, markedBefore);
+        throw;  // the input that raised it says why
     }
     try {
         OnParamLinkChange(m_DataElement, *parameters);
     } catch (const com::ComError& e) {
         ctx->ReportError("Internal Error at PostEditParameter\r\n#" + std::to_string(e.number) + ": " + e.description);
     }
+}
+
+void clsParamLink::GiveBack(const Variant& held, bool markedBefore) {
+    // The model refused the value (a block's handler raised, having put back
+    // what it had changed): the element holds again what it held, and every
+    // page, this row first, shows that value again.
+    clsDataElement& element = Element();
+    element.TransientValue = held;
+    if (!markedBefore) element.ClearStatusFlag(kFlagUserChangedOnline);
+    m_bEditing = false;
+    Context()->Parameters()->NotifyChanged(m_DataElement, "");
 }
 
 Variant clsParamLink::RowValueForElement() const {

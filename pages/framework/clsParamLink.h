@@ -86,6 +86,8 @@ private:
     void ShowParamHelp();
     void StartCommand();
     void CommitValue();
+    // Puts back the value the element held before a commit the model refused.
+    void GiveBack(const platform::Variant& held, bool markedBefore);
     void EvaluateDataSetState();
 
     // Display rules (clsParamLinkDisplay.cpp).

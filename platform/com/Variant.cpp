@@ -224,13 +224,15 @@ bool ReadTime(const std::string& text, size_t& i, int& seconds) {
     return true;
 }
 
-// "yyyy-mm-dd[ hh:nn[:ss]]" or "hh:nn[:ss]", surrounded by blanks.
+// "yyyy-mm-dd[ hh:nn[:ss]]", "yyyy-mm-ddThh:nn[:ss[.fff]]" or "hh:nn[:ss]",
+// surrounded by blanks.
 bool ParseDateText(const std::string& text, double& serial) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     const size_t start = i;
     int64_t day = 0;
     int seconds = 0;
+    double fraction = 0;  // of the seconds
     int y = 0, m = 0, d = 0;
     if (ReadNumberField(text, i, 4, 4, y) && i < text.size() && text[i] == '-') {
         ++i;
@@ -241,10 +243,17 @@ bool ParseDateText(const std::string& text, double& serial) {
             return false;
         }
         day = DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kSerialZero;
-        // The time follows blanks, or the "T" of the XML form written into FDT documents.
+        // The time follows blanks, or the "T" of the XML form written into FDT
+        // documents, whose seconds may carry a fraction.
         if (i < text.size() && text[i] == 'T') {
-            ++i;
+            const size_t time = ++i;
             if (!ReadTime(text, i, seconds)) return false;
+            const bool hasSeconds = std::count(text.begin() + static_cast<std::ptrdiff_t>(time),
+                                               text.begin() + static_cast<std::ptrdiff_t>(i), ':') == 2;
+            if (hasSeconds && i + 1 < text.size() && text[i] == '.' && IsDigit(text[i + 1])) {
+                for (double scale = 0.1; ++i < text.size() && IsDigit(text[i]); scale /= 10)
+                    fraction += (text[i] - '0') * scale;
+            }
         } else {
             size_t j = i;
             while (j < text.size() && text[j] == ' ') ++j;
@@ -259,7 +268,7 @@ bool ParseDateText(const std::string& text, double& serial) {
     }
     while (i < text.size() && text[i] == ' ') ++i;
     if (i != text.size()) return false;
-    serial = MakeSerial(day, seconds / 86400.0);
+    serial = MakeSerial(day, (seconds + fraction) / 86400.0);
     return true;
 }
 

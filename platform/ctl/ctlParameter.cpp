@@ -132,13 +132,20 @@ void ctlParameter::EndEdit(bool commit) {
     if (auto sink = EventSink()) sink->OnEndEdit(commit);
 }
 
-// A pick from a list or of bits: the edit starts, takes the value, clicks and ends committed.
+// A pick from a list or of bits: the edit starts, takes the value, clicks and
+// ends committed; when a handler raises, it ends uncommitted.
 void ctlParameter::WholeEdit(const Variant& value) {
     const auto keep = Keep();
     StartEditIfIdle();
     value_ = value;
-    if (auto sink = EventSink()) sink->OnChange();
-    if (auto sink = EventSink()) sink->OnClick();
+    try {
+        if (auto sink = EventSink()) sink->OnChange();
+        if (auto sink = EventSink()) sink->OnClick();
+    } catch (...) {
+        // The pick raised: its edit ends without being committed.
+        EndEdit(false);
+        throw;
+    }
     EndEdit(true);
 }
 

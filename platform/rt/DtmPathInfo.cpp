@@ -12,11 +12,14 @@ namespace platform::rt {
 
 namespace {
 
+// The XML form "yyyy-mm-ddThh:mm:ss", with ".mmm" when the time has milliseconds.
 std::string DateText(double serial) {
     const auto d = com::SplitDate(serial);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", d.year, d.month, d.day, d.hour,
-                  d.minute, d.second);
+    char text[40];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", d.year, d.month, d.day,
+                                     d.hour, d.minute, d.second);
+    if (d.millisecond != 0 && length > 0)
+        std::snprintf(text + length, sizeof text - static_cast<size_t>(length), ".%03d", d.millisecond);
     return text;
 }
 

@@ -424,8 +424,25 @@ void OnlineService::Connected(const std::shared_ptr<Transfer>& transfer, bool on
 
 // ---- The transfer loop ----
 
+// The frame's upload chooses its elements when it starts, but what an
+// element's choice depends on may be read on the way (the ident number
+// selector takes function blocks off the bus): a read whose elements the
+// upload would no longer choose is passed over.
+void OnlineService::SkipReadsNoLongerChosen(Transfer& transfer) const {
+    if (transfer.kind != Kind::Upload) return;
+    const auto ctx = context_.lock();
+    if (!ctx) return;
+    for (; transfer.next < transfer.steps.size(); ++transfer.next) {
+        const auto& elements = transfer.steps[transfer.next].elements;
+        for (const auto& el : elements)
+            if (el->IsUploadParam(ctx)) return;
+        transfer.elementCount -= static_cast<int32_t>(elements.size());
+    }
+}
+
 void OnlineService::RunStep(const std::shared_ptr<Transfer>& transfer) {
     if (transfer->finished) return;
+    SkipReadsNoLongerChosen(*transfer);
     if (NothingLeft(*transfer)) {
         Finish(transfer);
         return;

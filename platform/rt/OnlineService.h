@@ -108,6 +108,7 @@ private:
     void StartNext();
     void Connected(const std::shared_ptr<Transfer>& transfer, bool online);
     void RunStep(const std::shared_ptr<Transfer>& transfer);
+    void SkipReadsNoLongerChosen(Transfer& transfer) const;
     void Send(const std::shared_ptr<Transfer>& transfer);
     void Answered(const std::shared_ptr<Transfer>& transfer, int32_t status);
     // The answer to a transaction the transfer sent, if the transfer is still queued.

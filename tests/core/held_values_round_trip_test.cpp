@@ -1,8 +1,9 @@
 // Values an instance holds that lie at the ends of their type or outside the
-// ranges the DTM gives its elements, as a device may hold them: every element
-// of both models, stored and loaded into a new instance, and through the
-// whole instance's parameter document into a new instance, comes back as it
-// was held.
+// ranges the DTM gives its elements, as a device may hold them, and texts and
+// octet strings longer than their elements, as a stored data set may hold
+// them: every element of both models, stored and loaded into a new instance,
+// and through the whole instance's parameter document into a new instance,
+// comes back as it was held.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -49,6 +50,25 @@ Variant OutsideTheRange(const clsDataElement& el) {
     return Variant();
 }
 
+// A text one character, an octet string one byte longer than the element,
+// as a stored data set may hold them. Not for an element with a check of its
+// own (the slave parameter set is of a variable length) nor for a record
+// header (no document carries it). What the model derives follows: the DTM's
+// tag, of open length, mirrors the block's; the two parts of the diagnosis
+// extension are cut from it at their lengths.
+Variant LongerThanItsLength(const clsDataElement& el) {
+    constexpr size_t kTagLength = 32;
+    constexpr uint8_t kOctet = 0xA5;
+    if (el.Name == "~/Tag") return Variant(std::string(kTagLength + 1, 'L'));
+    if (el.ValueTypeLength <= 0 || el.ValueCheck || el.Name.back() == '/') return Variant();
+    const auto length = static_cast<size_t>(el.ValueTypeLength);
+    if (el.Name.starts_with("PHYS/MANU/DIAGNOSIS_EXTENSION/"))
+        return Variant::ByteArray(std::vector<uint8_t>(length, kOctet));
+    if (el.ValueType == 14) return Variant(std::string(length + 1, 'L'));
+    if (el.ValueType == 1) return Variant::ByteArray(std::vector<uint8_t>(length + 1, kOctet));
+    return Variant();
+}
+
 const ValueClass kValueClasses[] = {
     {"LargestSingle",
      [](const clsDataElement& el) { return IsFloat(el) ? Variant::Sng(std::numeric_limits<float>::max()) : Variant(); }},
@@ -57,6 +77,7 @@ const ValueClass kValueClasses[] = {
     // The profile's start value, 3.402823E+38, as a float holds it.
     {"ProfileStartValue", [](const clsDataElement& el) { return IsFloat(el) ? Variant::Sng(3.402823E+38f) : Variant(); }},
     {"OutsideTheRange", OutsideTheRange},
+    {"LongerThanItsLength", LongerThanItsLength},
 };
 
 struct Case {

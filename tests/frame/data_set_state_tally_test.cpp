@@ -23,7 +23,11 @@
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/Parameters.h"
 #include "platform/rt/UserInfo.h"
+#include "platform/ctl/RowInput.h"
+#include "platform/ctl/ctlParameter.h"
 #include "platform/ui/Environment.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/TabStrip.h"
 
 namespace dtm::frame {
 namespace {
@@ -150,6 +154,65 @@ TEST_F(DataSetStateTallyTest, ThroughASessionTheStateIsTheWalksAndCyclicReadsLoo
         if (step.expected) {
             EXPECT_EQ(now, *step.expected) << "state " << static_cast<int>(now.state) << " validity " << now.validity;
         }
+    }
+    EXPECT_TRUE(platform::app::ErrorSink::Instance().Empty());
+}
+
+
+// What the instance shows, with no evaluation asked for: the error flag that
+// a row's checks set on a value the device or a stored file holds (a filter
+// time of 45 s, its range 0 to 30) makes the data set invalid as soon as the
+// row shows it, through a save, a download of another change, a load and the
+// value's correction.
+TEST_F(DataSetStateTallyTest, WhatTheInstanceShowsFollowsTheErrorFlagsItsRowsSet) {
+    ASSERT_TRUE(frame->Started());
+    ASSERT_TRUE(frame->Connect());
+    ASSERT_TRUE(frame->Device().SetValue("FUNC/1/AI/PV_FTIME", "45"));
+    std::shared_ptr<PageSession> page;
+    const auto showBlock1 = [&] {
+        page = frame->Open(8);
+        ASSERT_NE(page, nullptr);
+        auto strip = std::dynamic_pointer_cast<platform::ui::TabStrip>(page->Ctl("TabStrip"));
+        ASSERT_NE(strip, nullptr);
+        ASSERT_TRUE(platform::ui::Input::ClickTab(*strip, 3));
+        ASSERT_NE(page->Row("@FUNC/1/AI/PV_FTIME"), nullptr);
+    };
+    using Result = DataSetStateResult;
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        Result expected;
+    };
+    const Step steps[] = {
+        {"upload", [this] { ASSERT_TRUE(frame->Session().Upload().ok); }, Result{1, 1}},
+        {"the row shows the value", showBlock1, Result{1, 2}},
+        {"save", [this] { ASSERT_TRUE(frame->Session().SaveToFile(file)); }, Result{0, 2}},
+        {"another value changed", [this] { Edit("PHYS/TAG_DESC", Variant(std::string("FT-7"))); }, Result{2, 2}},
+        {"download", [this] { ASSERT_TRUE(frame->Session().Download().ok); }, Result{3, 2}},
+        {"load",
+         [&] {
+             page.reset();
+             std::string refusal;
+             frame->LoadInstance(file, refusal);
+             ASSERT_EQ(refusal, "");
+         },
+         Result{0, 1}},
+        {"the row shows the loaded value", showBlock1, Result{0, 2}},
+        {"the value corrected",
+         [&] {
+             ASSERT_TRUE(platform::ctl::RowInput::Type(*page->Row("@FUNC/1/AI/PV_FTIME"), "5"));
+             ASSERT_TRUE(platform::ctl::RowInput::Commit(*page->Row("@FUNC/1/AI/PV_FTIME")));
+         },
+         Result{2, 1}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        platform::app::EventLoop::Instance().Advance(200);
+        const DataSetStateResult now = Now(), walk = Walk();
+        EXPECT_EQ(now, walk) << "state " << static_cast<int>(now.state) << " validity " << now.validity << ", walk "
+                             << static_cast<int>(walk.state) << " validity " << walk.validity;
+        EXPECT_EQ(now, step.expected) << "state " << static_cast<int>(now.state) << " validity " << now.validity;
     }
     EXPECT_TRUE(platform::app::ErrorSink::Instance().Empty());
 }

@@ -160,8 +160,8 @@ TEST_F(OnlineTransferTest, DownloadOfAChangedValueWritesItAndReadsItBack) {
 }
 
 // A value an element holds is sent as its type codes it: the largest Single
-// bit for bit; a value its type cannot hold (a data set may store one) is not
-// coded at all: nothing is written, the element is marked and the download
+// bit for bit; a value its type or length cannot hold (a data set may store
+// one) is not coded at all: nothing is written, the element is marked and the download
 // says that it failed.
 TEST_F(OnlineTransferTest, ADownloadSendsNoOtherValueThanTheElementHolds) {
     ASSERT_TRUE(session.Upload().ok);
@@ -175,6 +175,8 @@ TEST_F(OnlineTransferTest, ADownloadSendsNoOtherValueThanTheElementHolds) {
         {"FUNC/1/AI/LO_LIM", Variant::Dbl(1e39), {}},
         {"PHYS/WRITE_LOCKING", Variant::Lng(70000), {}},
         {"FUNC/1/AI/ALERT_KEY", Variant::Lng(300), {}},
+        // Longer than the element: not cut to its length.
+        {"PHYS/TAG_DESC", Variant(std::string(33, 'T')), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

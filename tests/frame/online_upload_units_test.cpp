@@ -95,6 +95,77 @@ TEST_F(OnlineUploadUnitsTest, AnUploadTakesTheDevicesUnitsAndValuesAndADownloadW
     EXPECT_EQ(Element("FUNC/1/AI/HI_HI_LIM").nTransientUnit, 1000);
 }
 
+// A channel read from the device keeps the block's output unit (the device
+// holds its own) and shows the scale and the simulated value in the unit of
+// the channel's measured value, as a load of the same data set does.
+TEST_F(OnlineUploadUnitsTest, AChannelReadFromTheDeviceGivesTheScaleTheUnitOfItsMeasuredValue) {
+    constexpr int16_t kGramPerHour = 1320;
+    ASSERT_TRUE(device.SetValue("TRANS/1/FlowCori/MASS_FLOW_UNITS", std::to_string(kGramPerHour)));
+    ASSERT_TRUE(device.SetValue("FUNC/2/AI/CHANNEL", "277"));  // was density
+    ASSERT_TRUE(device.SetValue("FUNC/2/AI/OUT_SCALE/Unit", "1097"));
+
+    ASSERT_TRUE(session.Upload().ok);
+
+    EXPECT_TRUE(dtm::IsSameValue(Element("FUNC/2/AI/OUT_SCALE/Unit").TransientValue, Variant::Lng(1097)));
+    for (const char* path : {"FUNC/2/AI/PV_SCALE/Up_Val", "FUNC/2/AI/PV_SCALE/Lo_Val", "FUNC/2/AI/SIMULATE/Value"})
+        EXPECT_EQ(Element(path).nTransientUnit, kGramPerHour) << path;
+    EXPECT_EQ(Element("FUNC/2/AI/HI_LIM").nTransientUnit, 1097);
+}
+
+// The ident number selector at 0 takes function blocks 5 to 8 off the bus. An
+// upload that reads it so reads none of their parameters, whatever the
+// instance held when the upload began: their values and units stay as the data
+// set had them, consistent with each other. With the selector at 1 the same
+// upload reads them.
+TEST_F(OnlineUploadUnitsTest, AnUploadReadsNoBlockTheSelectorItReadTakesOffTheBus) {
+    const std::pair<const char*, const char*> deviceValues[] = {
+        {"FUNC/5/AI/OUT_SCALE/Unit", "1318"}, {"FUNC/5/AI/HI_LIM", "400"}, {"FUNC/5/AI/CHANNEL", "285"},
+        {"FUNC/8/TOT/UNIT_TOT", "1089"},      {"FUNC/8/TOT/HI_LIM", "3000"},
+    };
+    for (const auto& [path, value] : deviceValues) ASSERT_TRUE(device.SetValue(path, value)) << path;
+    struct Held {
+        Variant value;
+        int32_t unit;
+    };
+    // Function blocks 5 to 8 (the transducer block lies past slot 4 too).
+    const auto offTheBus = [](const dtm::clsDataElement& el) {
+        return el.Slot >= 5 && (el.BlockType == dtm::pbfFunctionAIBlock || el.BlockType == dtm::pbfFunctionTOTBlock);
+    };
+    std::map<std::string, Held> before;
+    for (const auto& item : Params())
+        if (const auto& el = Element(item->Name()); offTheBus(el)) before[el.Name] = {el.TransientValue, el.nTransientUnit};
+    ASSERT_FALSE(before.empty());
+
+    for (const char* selector : {"0", "1"}) {
+        SCOPED_TRACE(std::string("device selector ") + selector);
+        ASSERT_TRUE(device.SetValue("PHYS/IDENT_NUMBER_SELECTOR", selector));
+        auto selectorElement = Params().Item("PHYS/IDENT_NUMBER_SELECTOR");
+        Element("PHYS/IDENT_NUMBER_SELECTOR").TransientValue = Variant::Int(1);
+        Params().NotifyChange(selectorElement, "");
+        const size_t from = RequestCount();
+
+        ASSERT_TRUE(session.Upload().ok);
+
+        size_t readOffTheBus = 0;
+        for (const auto& request : DeviceRequests(from))
+            readOffTheBus += request.slot >= 5 && request.slot <= 8 ? 1 : 0;
+        if (std::string(selector) == "1") {
+            EXPECT_GT(readOffTheBus, 0U);
+            EXPECT_EQ(Element("FUNC/5/AI/HI_LIM").nTransientUnit, kGramPerSecond);
+            EXPECT_EQ(platform::com::CStr(Element("FUNC/8/TOT/HI_LIM").TransientValue), "3000");
+            continue;
+        }
+        EXPECT_EQ(readOffTheBus, 0U);
+        for (const auto& [path, held] : before) {
+            const auto& el = Element(path);
+            EXPECT_TRUE(dtm::IsSameValue(el.TransientValue, held.value)) << path;
+            EXPECT_EQ(el.nTransientUnit, held.unit) << path;
+        }
+        EXPECT_EQ(Element("FUNC/5/AI/HI_LIM").nTransientUnit,
+                  platform::com::CLng(Element("FUNC/5/AI/OUT_SCALE/Unit").TransientValue));
+    }
+}
+
 TEST_F(OnlineUploadUnitsTest, AFailedTransferKeepsTheOutputUnitsTheUserChose) {
     // The user's own output unit of block 1 and totaliser unit of block 4.
     const std::pair<const char*, Variant> choices[] = {{"FUNC/1/AI/OUT_SCALE/Unit", Variant::Lng(kGramPerSecond)},

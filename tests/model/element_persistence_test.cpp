@@ -292,6 +292,7 @@ TEST_F(ElementPersistence, ValueItsTypeCannotHoldIsNotCoded) {
         int32_t type;
         Variant value;
         int32_t codingError;
+        int32_t length = -1;
     } cases[] = {
         {2, Variant::Lng(300), platform::com::errOverflow},
         {5, Variant::Lng(40000), platform::com::errOverflow},
@@ -299,10 +300,13 @@ TEST_F(ElementPersistence, ValueItsTypeCannotHoldIsNotCoded) {
         {8, Variant::Dbl(1e39), platform::com::errOverflow},
         {8, Variant("abc"), platform::com::errTypeMismatch},
         {16, Variant::Dbl(-1), platform::com::errOverflow},
+        // Longer than the element: not cut to its length.
+        {14, Variant("123456789"), platform::com::errInvalidArgument, 8},
+        {1, Variant::ByteArray({1, 2, 3}), platform::com::errInvalidArgument, 2},
     };
     for (const auto& c : cases) {
         const std::string name = "PHYS/T" + std::to_string(c.type) + platform::com::TypeName(c.value);
-        auto el = Add(name, c.type, -1, Variant::Byte(9));
+        auto el = Add(name, c.type, c.length, Variant::Byte(9));
         el->Slot = 1;
         el->index = 20;
         el->DataPosition = 0;
@@ -463,6 +467,9 @@ TEST_F(ElementPersistence, FloatNodeReadsBackWhatItWrote) {
         {8, Variant::Sng(std::numeric_limits<float>::denorm_min()), "1.401298E-45[kg/s]"},
         {9, Variant::Dbl(0.1 + 0.2), "0.30000000000000004[kg/s]"},
         {9, Variant::Dbl(1.23456), "1.23456[kg/s]"},
+        // Minus zero, as a device may hold it, keeps its sign.
+        {8, Variant::Sng(-0.0f), "-0[kg/s]"},
+        {9, Variant::Dbl(-0.0), "-0[kg/s]"},
     };
     for (const auto& c : cases) {
         auto el = Add(std::string("PHYS/F") + std::to_string(c.type) + c.text, c.type, -1);
@@ -482,6 +489,8 @@ TEST_F(ElementPersistence, FloatNodeReadsBackWhatItWrote) {
             EXPECT_TRUE(IsSameValue(twin->TransientValue, c.value)) << c.text;
         else
             EXPECT_TRUE(Identical(twin->TransientValue, c.value)) << c.text;
+        EXPECT_EQ(std::signbit(platform::com::CDbl(twin->TransientValue)), std::signbit(platform::com::CDbl(c.value)))
+            << c.text;
         EXPECT_EQ(twin->nTransientUnit, kKgPerSecond) << c.text;
     }
 }
@@ -567,9 +576,10 @@ TEST_F(ElementPersistence, DocumentValueIsTakenWhenTheElementCanHoldIt) {
         {8, 4, false, "1E+39", Variant::Null(), 0},
         {14, 8, true, "Z\xC3\xA4hler", Variant("Z\xC3\xA4hler"), 0x6000},
         {14, 8, false, "12345678", Variant("12345678"), 0},
-        {14, 8, false, "123456789", Variant::Null(), 0},
+        // Longer than the element, as a stored data set may hold it.
+        {14, 8, false, "123456789", Variant("123456789"), 0x5000},
         {1, 2, false, "0AFF", Variant::ByteArray({0x0A, 0xFF}), 0},
-        {1, 2, false, "0AFF00", Variant::Null(), 0},
+        {1, 2, false, "0AFF00", Variant::ByteArray({0x0A, 0xFF, 0x00}), 0x5000},
         {5, 2, false, "", Variant::Null(), 0},  // a value is not emptied
         {14, 8, false, "", Variant(""), 0},
     };
@@ -610,17 +620,30 @@ TEST_F(ElementPersistence, OctetStringNodeIsHexText) {
     EXPECT_TRUE(Identical(el->TransientValue, Variant::ByteArray({0x0A, 0xFF})));
 }
 
+// A date goes out in the XML form, with its milliseconds when it has some (an
+// alarm's time stamp from the device), and reads back to the millisecond.
 TEST_F(ElementPersistence, DateNodeReadsBackWhatItWrote) {
     auto el = Add("PHYS/INSTALL_DATE", 11, 8);
-    const double serial = 45293 + (3 * 3600 + 4 * 60 + 5) / 86400.0;
-    el->TransientValue = Variant::Date(serial);
-    platform::xml::Document doc;
-    auto node = Node(doc, "<v name=\"INSTALL_DATE\"/>");
-    ASSERT_TRUE(el->WriteToDtmVariable(node, mc.ctx));
-    el->TransientValue = Variant();
-    ASSERT_TRUE(el->ReadFromDtmVariable(node, mc.ctx));
-    ASSERT_EQ(el->TransientValue.Type(), platform::com::VarType::Date);
-    EXPECT_NEAR(el->TransientValue.DateSerial(), serial, 1e-9);
+    const struct {
+        double serial;
+        const char* text;
+    } cases[] = {
+        {45293 + (3 * 3600 + 4 * 60 + 5) / 86400.0, "2024-01-02T03:04:05"},
+        {45351 + (12 * 3600 + 34 * 60 + 56.789) / 86400.0, "2024-02-29T12:34:56.789"},
+        {54788 + (23 * 3600 + 59 * 60 + 59.999) / 86400.0, "2049-12-31T23:59:59.999"},
+    };
+    for (const auto& c : cases) {
+        el->TransientValue = Variant::Date(c.serial);
+        platform::xml::Document doc;
+        auto node = Node(doc, "<v name=\"INSTALL_DATE\"/>");
+        ASSERT_TRUE(el->WriteToDtmVariable(node, mc.ctx));
+        EXPECT_TRUE(Identical(node->SelectSingleNode("fdt:Value/fdt:Display")->GetAttribute("string"), Variant(c.text)))
+            << c.text;
+        el->TransientValue = Variant();
+        ASSERT_TRUE(el->ReadFromDtmVariable(node, mc.ctx)) << c.text;
+        ASSERT_EQ(el->TransientValue.Type(), platform::com::VarType::Date);
+        EXPECT_NEAR(el->TransientValue.DateSerial(), c.serial, 1e-9) << c.text;
+    }
 }
 
 // ---- documentation ----

@@ -193,7 +193,6 @@ TEST_F(ParameterDocuments, ADocumentThatDropsAValueSaysSo) {
 }
 
 TEST_F(ParameterDocuments, HostileDocumentsLeaveTheModelAsItWas) {
-    const std::string huge(200000, 'A');
     // Cfg_Data_Len 0x40 with only four bytes of configuration behind it.
     const std::string kShortSet = std::string(dtm::kDefaultSlaveBusParamSet).substr(0, 56) + "0040" + "42840805";
     const struct {
@@ -218,9 +217,6 @@ TEST_F(ParameterDocuments, HostileDocumentsLeaveTheModelAsItWas) {
         {"negative unsigned", OneNode("PHYS/WRITE_LOCKING", "-1"), ""},
         {"float as text", OneNode("FUNC/1/AI/OUT_SCALE/Up_Val", "lots[kg/s]"), ""},
         {"unknown unit", OneNode("FUNC/1/AI/OUT_SCALE/Up_Val", "12.5[furlongs]"), ""},
-        {"overlong tag", OneNode("PHYS/TAG_DESC", std::string(33, 'T')), ""},
-        {"huge tag", OneNode("PHYS/TAG_DESC", huge), ""},
-        {"huge internal text", OneNode("InvokeId_ctl_TR_Monitor", huge), ""},
         {"long octet string", OneNode("~/BusMasterConfigurationPart", std::string(1000, 'F')), ""},
         {"slot code above the table", OneNode("SlaveBusParamSet_FB6", "99"), ""},
         {"slot code 0", OneNode("SlaveBusParamSet_FB6", "0"), ""},
@@ -239,6 +235,32 @@ TEST_F(ParameterDocuments, HostileDocumentsLeaveTheModelAsItWas) {
         EXPECT_FALSE(Set(c.doc, c.path)) << c.what;
         EXPECT_EQ(Changed(), std::vector<std::string>{}) << c.what;
         EXPECT_FALSE(params().UpdateInProgress()) << c.what;
+    }
+}
+
+// A text or an octet string longer than its element is taken as it is, as a
+// load takes it from a stored data set: the value checks flag it, and a
+// download does not code it.
+TEST_F(ParameterDocuments, TextsAndOctetStringsLongerThanTheirElementAreTakenAndFlagged) {
+    const std::string huge(200000, 'A');
+    const struct {
+        const char* path;
+        std::string display;
+        Variant held;
+        int32_t errorFlags;
+    } cases[] = {
+        {"PHYS/TAG_DESC", std::string(33, 'T'), Variant(std::string(33, 'T')), 0x5000},
+        {"PHYS/TAG_DESC", huge, Variant(huge), 0x5000},
+        {"InvokeId_ctl_TR_Monitor", huge, Variant(huge), 0},  // of open length
+        {"PHYS/DIAGNOSIS_MASK", "0102030405", Variant::ByteArray({1, 2, 3, 4, 5}), 0x5000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + ", " + std::to_string(c.display.size()) + " characters");
+        EXPECT_TRUE(Set(OneNode(c.path, c.display)));
+        const auto el = El(c.path);
+        EXPECT_TRUE(platform::com::Identical(el->TransientValue, c.held));
+        EXPECT_EQ(el->CalcParamErrorFlags(shared->ctx, el->TransientValue), c.errorFlags);
+        TearDown();
     }
 }
 

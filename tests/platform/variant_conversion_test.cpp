@@ -469,6 +469,11 @@ TEST(VariantConversion, CDateReadsIsoTextAndNumbers) {
         {Variant("2024-01-02 03:04:60"), 0, 13},
         {Variant("2024-01-02T03:04"), 45293 + t0304, 0},
         {Variant("2024-01-02T03:04:05"), 45293 + t0304 + 5 / 86400.0, 0},
+        // The XML form's seconds may carry a fraction (a time stamp's milliseconds).
+        {Variant("2024-01-02T03:04:05.25"), 45293 + t0304 + 5.25 / 86400.0, 0},
+        {Variant("2024-01-02T03:04:05."), 0, 13},
+        {Variant("2024-01-02T03:04.5"), 0, 13},
+        {Variant("2024-01-02 03:04:05.25"), 0, 13},
         {Variant("2024-01-02T"), 0, 13},
         {Variant("2024-01-02 T03:04"), 0, 13},
         {Variant("2024-01-02 "), 45293, 0},

@@ -2,6 +2,8 @@
 // refused, held back while the user edits, value lists and bit lists.
 #include "param_link_fixture.h"
 
+#include <map>
+
 #include "core/services/ProjectHelpers.h"
 #include "platform/rt/Parameters.h"
 
@@ -203,6 +205,67 @@ TEST_F(EditTest, ValueListSelectionCommitsTheCode) {
     EXPECT_EQ(Row(0).DisplayText(), entries[1].text);
     EXPECT_FALSE(RowInput::Select(Row(0), 12345)) << "not in the list";
     ExpectNoErrors();
+}
+
+// A choice the model refuses (the block's values do not fit the unit it
+// brings) changes nothing: not the element chosen, not the units of the
+// values that depend on it; the row shows the value held again, and the
+// refusal reaches the input, which says why. Offline and online rows alike.
+TEST_F(EditTest, AChoiceTheModelRefusesLeavesEveryElementAsItWas) {
+    // The output unit in long tons per second and a limit near the largest
+    // Single: in the unit of channel 309's measured value (%vol) or in long
+    // tons per minute it no longer fits a Single.
+    const struct {
+        const char* what;
+        size_t row;
+        int32_t code;
+        const char* unitText;  // the unit the refusal names
+    } cases[] = {
+        {"a channel whose unit the values do not fit", 0, 309, "%vol"},
+        {"an output unit the values do not fit", 1, 1339, "LTon/min"},
+    };
+    Open({{"FUNC/1/AI/CHANNEL"}, {"FUNC/1/AI/OUT_SCALE/Unit"}, {"FUNC/1/AI/HI_HI_LIM"}});
+    ASSERT_TRUE(RowInput::Select(Row(1), 1338));
+    ASSERT_TRUE(RowInput::Type(Row(2), "3.4E+38"));
+    ASSERT_TRUE(RowInput::Commit(Row(2)));
+    ExpectNoErrors();
+    for (const bool online : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (online ? ", online row" : ", offline row"));
+            LinkOf(c.row).bOnlineMode = online;
+            struct Held {
+                Variant device, transient, persistent;
+                int32_t deviceUnit, transientUnit, persistentUnit, flags;
+            };
+            std::map<std::string, Held> before;
+            for (const auto& item : Params()) {
+                const auto& el = Element(item->Name());
+                before[el.Name] = {el.DeviceValue,  el.TransientValue,  el.PersistentValue, el.nDeviceUnit,
+                                   el.nTransientUnit, el.nPersistentUnit, el.StatusFlags()};
+            }
+            const std::string shown = Row(c.row).DisplayText();
+
+            EXPECT_FALSE(RowInput::Select(Row(c.row), c.code));
+
+            const auto& errors = platform::app::ErrorSink::Instance().Errors();
+            ASSERT_EQ(errors.size(), 1U);
+            EXPECT_EQ(errors.front().number, platform::com::errOverflow);
+            EXPECT_EQ(errors.front().description, std::string("Overflow: FUNC/1/AI/HI_HI_LIM does not fit its type in ") + c.unitText);
+            platform::app::ErrorSink::Instance().Clear();
+            for (const auto& [name, held] : before) {
+                const auto& el = Element(name);
+                EXPECT_TRUE(IsSameValue(el.DeviceValue, held.device)) << name;
+                EXPECT_TRUE(IsSameValue(el.TransientValue, held.transient)) << name;
+                EXPECT_TRUE(IsSameValue(el.PersistentValue, held.persistent)) << name;
+                EXPECT_EQ(el.nDeviceUnit, held.deviceUnit) << name;
+                EXPECT_EQ(el.nTransientUnit, held.transientUnit) << name;
+                EXPECT_EQ(el.nPersistentUnit, held.persistentUnit) << name;
+                EXPECT_EQ(el.StatusFlags(), held.flags) << name;
+            }
+            EXPECT_EQ(Row(c.row).DisplayText(), shown) << "the row shows the value held";
+            EXPECT_FALSE(Row(c.row).Editing());
+        }
+    }
 }
 
 TEST_F(EditTest, BitListRowsShowAndCommitTheBits) {

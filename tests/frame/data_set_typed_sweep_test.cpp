@@ -1,0 +1,345 @@
+// What a user types into every editable row of the offline parameterisation
+// (function 1) and the profile block view (function 8), for both models: each
+// value a row takes is what its element then holds, and it comes back from a
+// save and load, from the instance's parameter document in a new instance and
+// from a download of the loaded instance; a value a row refuses changes
+// nothing in the data set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "DataSetSweep.h"
+#include "core/services/ProjectHelpers.h"
+#include "frame/PageFrame.h"
+#include "platform/app/ErrorSink.h"
+#include "platform/ctl/RowInput.h"
+#include "platform/ctl/ctlParameter.h"
+#include "platform/rt/DTMContext.h"
+#include "platform/rt/Parameters.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/UserControl.h"
+
+namespace {
+
+using namespace dtm::testing::sweep;
+using dtm::clsDataElement;
+using dtm::frame::SimulatedDevice;
+using platform::P;
+using platform::Variant;
+using platform::ctl::ctlParameter;
+using Model = SimulatedDevice::Model;
+namespace com = platform::com;
+namespace ctl = platform::ctl;
+namespace ui = platform::ui;
+
+// What a row is given: a text typed and entered, a list entry chosen, bits set.
+struct Input {
+    enum class Kind { Text, Select, Bits } kind = Kind::Text;
+    std::string text;
+    int32_t code = 0;
+    std::vector<int32_t> bits;
+};
+
+// An integer row's number as a whole number or with its one fraction digit,
+// any other as the exact double.
+std::string NumberText(double value, bool integer) {
+    char text[40];
+    if (integer) std::snprintf(text, sizeof text, value == std::floor(value) ? "%.0f" : "%.1f", value);
+    else std::snprintf(text, sizeof text, "%.17G", value);
+    return text;
+}
+
+std::vector<ctl::ValueListEntry> ListOf(const ctlParameter& row) { return ctl::ParseValueList(row.ValueList()); }
+
+// A class of inputs: for a row of each kind, what the user gives it.
+struct TypedClass {
+    const char* name;
+    // A number of the element's bounds (its range, else its type's limits).
+    double (*number)(double lo, double hi, bool integer);
+    // The entry of a list.
+    size_t (*entry)(size_t count);
+    // The text of a text row.
+    Variant (*text)(int32_t length);
+    // Whether the units are changed once every row is typed.
+    bool changeUnits;
+};
+
+const TypedClass kTypedClasses[] = {
+    {"LowerEnds", [](double lo, double, bool) { return lo; }, [](size_t) -> size_t { return 0; },
+     [](int32_t length) { return FullLengthTextOf(length); }, false},
+    {"UpperEnds", [](double, double hi, bool) { return hi; }, [](size_t count) { return count - 1; },
+     [](int32_t length) { return FullLengthTextOf(length); }, false},
+    // A fraction an integer row must round; a unit changed after the values were typed.
+    {"MidValuesWithFraction",
+     [](double lo, double hi, bool integer) {
+         const double mid = lo / 2 + hi / 2;
+         return integer ? std::floor(mid) + 0.5 : mid + std::min((hi - lo) / 7, 100.125);
+     },
+     [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str(" Mid <&>\"'"); }, true},
+    // Values far beyond any process a unit or a channel changed afterwards
+    // could convert: a change refused for them must leave everything as it was.
+    {"LargeValuesThenUnits",
+     [](double lo, double hi, bool integer) {
+         const double mid = lo / 2 + hi / 2;
+         return integer ? std::floor(mid) + 0.5 : hi - lo > 1E+30 ? 1.0125E+37 : mid;
+     },
+     [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str("x"); }, true},
+};
+
+class TypedValueSweep : public SweepTest {
+protected:
+    // Every row of the page, each tab of each tab strip shown in turn; `visit`
+    // sees every row while it is shown.
+    template <class Visit>
+    static void ShowEveryRow(ui::UserControl& page, std::set<std::string>& strips, const Visit& visit) {
+        std::vector<P<ctlParameter>> rows;
+        std::vector<P<ui::TabStrip>> found;
+        Collect(page, rows, found);
+        for (const auto& row : rows) visit(*row);
+        for (const auto& strip : found) {
+            if (!strips.insert(ui::ControlPath(*strip)).second || !strip->EffectiveVisible()) continue;
+            for (int32_t tab = 1; tab <= strip->Tabs().Count(); ++tab)
+                if (ui::Input::ClickTab(*strip, tab)) ShowEveryRow(page, strips, visit);
+        }
+    }
+    static void Collect(const ui::UserControl& owner, std::vector<P<ctlParameter>>& rows,
+                        std::vector<P<ui::TabStrip>>& strips) {
+        for (const auto& child : owner.Controls()) {
+            if (auto row = std::dynamic_pointer_cast<ctlParameter>(child)) rows.push_back(row);
+            else if (auto strip = std::dynamic_pointer_cast<ui::TabStrip>(child)) strips.push_back(strip);
+            else if (auto inner = std::dynamic_pointer_cast<ui::UserControl>(child)) Collect(*inner, rows, strips);
+        }
+    }
+
+    // Every element's value and unit.
+    using Snapshot = std::map<std::string, std::pair<Variant, int32_t>>;
+    Snapshot Take() const {
+        Snapshot snapshot;
+        for (const auto& item : *frame->Ctx().Parameters())
+            if (const auto el = std::dynamic_pointer_cast<clsDataElement>(item))
+                snapshot[el->Name] = {el->TransientValue, el->nTransientUnit};
+        return snapshot;
+    }
+    static std::string ChangedBetween(const Snapshot& before, const Snapshot& after) {
+        std::string changed;
+        for (const auto& [name, value] : after) {
+            const auto& old = before.at(name);
+            if (!dtm::IsSameValue(old.first, value.first) || old.second != value.second)
+                changed += (changed.empty() ? "" : ", ") + name + " " + Shown(old.first) + " → " + Shown(value.first);
+        }
+        return changed;
+    }
+
+    // The class's input for a row bound to `el`; none for a row it leaves alone.
+    static std::optional<Input> InputFor(const TypedClass& c, const ctlParameter& row, const clsDataElement& el) {
+        Input input;
+        switch (row.ControlType()) {
+            case ctl::kRowChosenForType10:
+            case ctl::kRowValueList: {
+                const auto list = ListOf(row);
+                if (list.empty()) return std::nullopt;
+                input.kind = Input::Kind::Select;
+                input.code = static_cast<int32_t>(list[c.entry(list.size())].code);
+                return input;
+            }
+            case ctl::kRowBitList: {
+                // The listed bits before the class's entry: none, the first half, all.
+                input.kind = Input::Kind::Bits;
+                const auto list = ListOf(row);
+                for (size_t i = 0; i < list.size(); ++i)
+                    if (c.entry(list.size() + 1) > i) input.bits.push_back(static_cast<int32_t>(list[i].code));
+                return input;
+            }
+            case ctl::kRowNotChosen:
+            case ctl::kRowPlain: break;
+            default: return std::nullopt;
+        }
+        if (el.ValueType == 14) {
+            const int32_t length = row.ValueMaxLength() > 0 ? row.ValueMaxLength() : el.ValueTypeLength;
+            input.text = com::CStr(c.text(length > 0 ? length : 32));
+            return input;
+        }
+        const auto bounds = Bounds(el);
+        if (!bounds) return std::nullopt;
+        input.text = NumberText(c.number(bounds->first, bounds->second, IsIntegerElement(el)), IsIntegerElement(el));
+        return input;
+    }
+
+    static std::string Given(const Input& input) {
+        switch (input.kind) {
+            case Input::Kind::Text: return "\"" + input.text + "\"";
+            case Input::Kind::Select: return std::to_string(input.code);
+            case Input::Kind::Bits: break;
+        }
+        std::string bits = "bits";
+        for (const int32_t bit : input.bits) bits += " " + std::to_string(bit);
+        return bits;
+    }
+
+    // Gives the row its input; True when the row took it.
+    static bool Give(ctlParameter& row, const Input& input, std::string& shaped) {
+        switch (input.kind) {
+            case Input::Kind::Select: return ctl::RowInput::Select(row, input.code);
+            case Input::Kind::Bits: return ctl::RowInput::SetBits(row, input.bits);
+            case Input::Kind::Text: break;
+        }
+        if (!ctl::RowInput::Type(row, input.text)) return false;
+        shaped = com::CStr(row.Value());  // cut and upper-cased as the row does
+        const bool committed = ctl::RowInput::Commit(row);
+        const std::string icon = row.StatusIconKey();
+        return committed && icon != "InputErr" && icon != "RangeErr";
+    }
+
+    // "" when the element holds what the row took; else what it holds instead.
+    static std::string HeldAsTyped(const clsDataElement& el, const Input& input, const std::string& shaped) {
+        const Variant& held = el.TransientValue;
+        bool same = false;
+        try {
+            switch (input.kind) {
+                case Input::Kind::Select: same = com::CDbl(held) == input.code; break;
+                case Input::Kind::Bits: {
+                    if (!IsIntegerElement(el)) return "";  // an octet string's bits: not compared
+                    int64_t bits = 0;
+                    for (const int32_t bit : input.bits) bits |= int64_t{1} << bit;
+                    same = com::CDbl(held) == static_cast<double>(bits);
+                    break;
+                }
+                case Input::Kind::Text: {
+                    if (el.ValueType == 14) {
+                        same = held.IsString() && held.StrRef() == shaped;
+                        break;
+                    }
+                    double typed = 0;
+                    if (!com::ParseNumber(shaped, typed) || !held.IsNumberType() || held.IsString()) break;
+                    const double number = com::CDbl(held);
+                    if (IsIntegerElement(el)) same = number == std::floor(number) && std::abs(number - typed) <= 0.5;
+                    else same = number == typed || static_cast<float>(number) == static_cast<float>(typed);
+                    break;
+                }
+            }
+        } catch (const com::ComError&) {
+            same = false;
+        }
+        return same ? "" : "given " + (input.kind == Input::Kind::Text ? "\"" + shaped + "\"" : Given(input)) +
+                               ", holds " + Shown(held);
+    }
+
+    // Gives the row bound to `el` its input and checks the outcome: a value
+    // taken is what the element holds; an input that leaves the element as it
+    // was (refused, or its value already) changes no other element either.
+    void Enter(ctlParameter& row, clsDataElement& el, const Input& input, Mismatches& typing) {
+        const Snapshot before = Take();
+        const size_t errorsBefore = platform::app::ErrorSink::Instance().Errors().size();
+        std::string shaped;
+        const bool taken = Give(row, input, shaped);
+        if (row.Editing()) ctl::RowInput::Cancel(row);
+        const bool changed = !dtm::IsSameValue(before.at(el.Name).first, el.TransientValue) ||
+                             before.at(el.Name).second != el.nTransientUnit;
+        if (taken && changed) {
+            ++accepted;
+            if (const std::string what = HeldAsTyped(el, input, shaped); !what.empty()) typing.Add(el.Name, what);
+            return;
+        }
+        if (!taken) refusals.push_back(el.Name + " " + Given(input) + (row.IconToolTip().empty() ? "" : ": " + row.IconToolTip()));
+        const std::string what = ChangedBetween(before, Take());
+        if (what.empty()) return;
+        std::string raised;
+        const auto& errors = platform::app::ErrorSink::Instance().Errors();
+        for (size_t i = errorsBefore; i < errors.size(); ++i)
+            raised += "; error " + std::to_string(errors[i].number) + " " + errors[i].description;
+        typing.Add(el.Name, (taken ? "took " + Given(input) + " without changing its element" : "refused " + Given(input)) +
+                                ", yet changed " + what + raised);
+    }
+
+    std::unique_ptr<dtm::frame::PageFrame> frame;
+    size_t accepted = 0;
+    std::vector<std::string> refusals;
+};
+
+TEST_P(TypedValueSweep, WhatTheUserTypedComesBackOnEveryPath) {
+    const auto [model, classIndex] = GetParam();
+    const TypedClass& typedClass = kTypedClasses[classIndex];
+    frame = std::make_unique<dtm::frame::PageFrame>(TypeDocument(model), model);
+    ASSERT_TRUE(frame->Started());
+
+    Mismatches typing("typing into the rows (each value taken is held, each refused one changes nothing)");
+    std::set<std::string> typed, unitsChanged;
+    std::vector<std::string> rowElements;
+    for (const int32_t function : {1, 8}) {
+        const auto page = frame->Open(function);
+        ASSERT_NE(page, nullptr) << "function " << function;
+        auto& view = dynamic_cast<ui::UserControl&>(*page->Page());
+        const auto editable = [&](const ctlParameter& row) -> P<clsDataElement> {
+            auto el = std::dynamic_pointer_cast<clsDataElement>(row.Bound());
+            if (!el || row.ReadOnly() || !row.EffectiveVisible() || KeptAsTheDeviceHasIt(*el)) return nullptr;
+            return el;
+        };
+        // The selector goes last: at 0 it hides the blocks from slot 5 on.
+        const auto last = [](const clsDataElement& el) { return el.Name == "PHYS/IDENT_NUMBER_SELECTOR"; };
+        std::set<std::string> strips;
+        ShowEveryRow(view, strips, [&](ctlParameter& row) {
+            const auto el = editable(row);
+            if (!el || last(*el) || !typed.insert(el->Name).second) return;
+            rowElements.push_back(el->Name);
+            if (const auto input = InputFor(typedClass, row, *el)) Enter(row, *el, *input, typing);
+        });
+        strips.clear();
+        ShowEveryRow(view, strips, [&](ctlParameter& row) {
+            const auto el = editable(row);
+            if (!el) return;
+            if (last(*el) && typed.insert(el->Name).second) {
+                rowElements.push_back(el->Name);
+                if (const auto input = InputFor(typedClass, row, *el)) Enter(row, *el, *input, typing);
+            }
+            // Once the values are typed, each unit is changed to the next one of its list.
+            if (!typedClass.changeUnits || !IsUnitElement(*el) || !unitsChanged.insert(el->Name).second) return;
+            const auto list = ListOf(row);
+            const auto at = std::find_if(list.begin(), list.end(),
+                                         [&](const auto& e) { return com::CDbl(el->TransientValue) == e.code; });
+            Input input;
+            input.kind = Input::Kind::Select;
+            input.code = static_cast<int32_t>(at == list.end() || at + 1 == list.end() ? list.front().code : (at + 1)->code);
+            Enter(row, *el, input, typing);
+        });
+    }
+    ASSERT_FALSE(rowElements.empty());
+
+    ASSERT_GT(accepted, 0U) << "no row took its input";
+    for (const std::string& refusal : refusals) typing.Note("refused: " + refusal);
+    std::vector<Expected> expected;
+    for (const std::string& name : rowElements) {
+        const auto& el = dynamic_cast<const clsDataElement&>(*frame->Ctx().Parameters()->Item(name));
+        std::string unitFault;
+        expected.push_back(ExpectedOf(el, el.TransientValue, &unitFault));
+        if (!unitFault.empty()) typing.Add(name, unitFault);
+    }
+    std::vector<Mismatches> reports{typing};
+    for (auto& report : CarryThroughEveryPath(frame->Registry(), frame->Session(), TypeDocument(model),
+                                              frame->Device(), expected))
+        reports.push_back(std::move(report));
+    for (const Mismatches& report : reports)
+        if (!report.Empty())
+            ADD_FAILURE() << SimulatedDevice::ModelName(model) << ", typed " << typedClass.name << " ("
+                          << expected.size() << " elements with an editable row), " << report.Report();
+}
+
+std::string NameOf(const ::testing::TestParamInfo<SweepTest::ParamType>& info) {
+    return CaseName(std::get<0>(info.param), kTypedClasses[std::get<1>(info.param)].name);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, TypedValueSweep,
+                         ::testing::Combine(::testing::Values(Model::RXD214, Model::RXD218),
+                                            ::testing::Range<size_t>(0, std::size(kTypedClasses))),
+                         NameOf);
+
+}  // namespace
