@@ -1,7 +1,9 @@
 #include "frame/DeviceFactoryImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "frame/ModelInstance.h"
@@ -23,6 +25,8 @@ bool IsDeviceAddress(const clsDataElement& el) {
 }
 
 constexpr int32_t kVisibleStringValueType = 14;
+constexpr int32_t kFloatValueType = 8;
+constexpr double kLargestSingle = std::numeric_limits<float>::max();
 
 bool IsBitField(const clsDataElement& el) {
     return el.ValueType == 2 && el.AccessMask != 255 && el.AccessMask != 0;
@@ -60,6 +64,12 @@ platform::Variant ValueOfText(const clsDataElement& el, const std::string& text)
     char* end = nullptr;
     const double number = std::strtod(text.c_str(), &end);
     if (text.empty() || end != text.c_str() + text.size()) return platform::Variant::Str(text);
+    // A float element holds the nearest Single: "3.4028235E+38" is the largest,
+    // though written it lies a little above it. Past that the coding refuses it.
+    if (el.ValueType == kFloatValueType && std::isfinite(number) && std::abs(number) >= kLargestSingle) {
+        const float single = std::strtof(text.c_str(), nullptr);
+        if (std::isfinite(single)) return platform::Variant::Sng(single);
+    }
     return platform::Variant::Dbl(number);
 }
 

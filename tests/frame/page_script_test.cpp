@@ -222,6 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "error: device set \"TRANS/1/FlowCori/MASS_FLOW_UNITS\" \"70000\": the value is out of the range of "
                     "the element's type",
                     kScriptCommandError},
+        // A Single holds every number up to its largest, 3.4028235E+38 as written.
+        CommandCase{"DeviceSetTheLargestSingle", "device set FUNC/1/AI/HI_HI_LIM 3.4028235E+38",
+                    "device FUNC/1/AI/HI_HI_LIM = \"3.4028235E+38\"", kScriptOk},
+        CommandCase{"DeviceSetBeyondTheLargestSingle", "device set FUNC/1/AI/HI_HI_LIM -3.403E+38",
+                    "error: device set \"FUNC/1/AI/HI_HI_LIM\" \"-3.403E+38\": the value is out of the range of the "
+                    "element's type",
+                    kScriptCommandError},
         CommandCase{"DeviceSetNoNumber", "device set TRANS/1/FlowCori/MASS_FLOW_UNITS abc",
                     "error: device set \"TRANS/1/FlowCori/MASS_FLOW_UNITS\" \"abc\": the value is not of the element's kind",
                     kScriptCommandError},
