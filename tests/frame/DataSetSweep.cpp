@@ -489,7 +489,9 @@ std::string Mismatches::Report() const {
         std::string pattern, what, blocks;
     };
     std::vector<Group> groups;
-    for (const auto& [name, what] : entries_) {
+    for (const auto& entry : entries_) {
+        const std::string& name = entry.first;
+        const std::string& what = entry.second;
         std::smatch m;
         std::string pattern = name, block;
         if (std::regex_search(name, m, kBlock)) {
