@@ -14,12 +14,14 @@
 #include "platform/com/VbText.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/Parameters.h"
+#include "platform/rt/TransactionData.h"
 #include "platform/rt/UserInfo.h"
 
 namespace dtm {
 
 using platform::P;
 using platform::Variant;
+using platform::rt::TransactionData;
 namespace com = platform::com;
 namespace vb = platform::com::vb;
 
@@ -250,6 +252,9 @@ int32_t clsDataElement::CalcParamErrorFlags(const Ctx& DTMContext, const Variant
         const std::string text = com::CStr(aValue);
         const int32_t length = vb::Len(text);
         if (ValueTypeLength > 0 && length > ValueTypeLength) return kErrTooLong;
+        // A character the device's coding has no code for would reach it as another.
+        if (TransactionData::FirstUncodedCharacter(text, StringCoding()) != std::string::npos)
+            return kErrBadCharacter;
         if (!GetRange(0, minValue, maxValue)) return 0;
         for (int32_t pos = 1; pos <= length; ++pos) {
             const Variant code = Variant::Lng(vb::Asc(vb::Mid(text, pos, 1)));
@@ -285,6 +290,10 @@ int32_t clsDataElement::CalcParamErrorFlags(const Ctx& DTMContext, const Variant
     }
 
     return WithinTypeLimits(aValue) ? 0 : kErrOutOfRange;
+}
+
+int32_t clsDataElement::StringCoding() const {
+    return bPackedCoding ? TransactionData::kPackedCoding : TransactionData::kVisibleCoding;
 }
 
 bool clsDataElement::WithinTypeLimits(const Variant& aValue) const {

@@ -163,6 +163,9 @@ public:
     // one) decides alone. Its range, length and characters are left to the
     // value checks, which flag a value outside them.
     bool FitsElement(const platform::Variant& typed) const;
+    // The coding of a visible string on the device: TransactionData's packed
+    // coding when bPackedCoding says so, else its visible (ISO 8859-1) one.
+    int32_t StringCoding() const;
     // 4 when newValue (with the transient unit) differs from the reference value.
     int32_t CalcParamStatusFlags(const Ctx& DTMContext, const platform::Variant& newValue) const;
 

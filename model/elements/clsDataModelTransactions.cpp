@@ -14,8 +14,10 @@
 #include "core/services/ProjectHelpers.h"
 #include "model/elements/clsDataElement.h"
 #include "model/elements/clsDataModel.h"
-#include "platform/com/FastCast.h"
 #include "platform/com/Error.h"
+#include "platform/com/FastCast.h"
+#include "platform/com/HexText.h"
+#include "platform/com/TextCoding.h"
 #include "platform/com/Variant.h"
 #include "platform/com/VbText.h"
 #include "platform/rt/DTMContext.h"
@@ -111,8 +113,28 @@ int32_t StringByteLength(const clsDataElement& el) {
     // In double, exact for every length and free of integer overflow; halves to even.
     return static_cast<int32_t>(std::nearbyint(static_cast<double>(el.ValueTypeLength) * 3 / 4));
 }
-int32_t StringCoding(const clsDataElement& el) {
-    return el.bPackedCoding ? TransactionData::kPackedCoding : TransactionData::kVisibleCoding;
+
+// The character at byte `at` of a text as a refusal names it: itself, or a
+// byte that is no UTF-8 by its hex code.
+std::string CharacterAt(const std::string& text, size_t at) {
+    const platform::com::Utf8Char c = platform::com::DecodeUtf8At(text, at);
+    if (c.valid) return "\"" + text.substr(at, c.size) + "\"";
+    std::string byte = "the byte 0x";
+    platform::com::AppendHexByte(byte, static_cast<uint8_t>(text[at]));
+    return byte;
+}
+
+// A visible string, only when its coding has a code for every character:
+// the device never gets another character in place of one it cannot hold.
+void EncodeText(TransactionData& buf, const clsDataElement& el) {
+    const std::string text = platform::com::CStr(el.TransientValue);
+    const int32_t coding = el.StringCoding();
+    if (const size_t at = TransactionData::FirstUncodedCharacter(text, coding); at != std::string::npos)
+        Raise(platform::com::errInvalidArgument,
+              el.Name + " is not written: its text holds " + CharacterAt(text, at) + ", which the device's " +
+                  (coding == TransactionData::kPackedCoding ? "packed coding" : "coding (ISO 8859-1)") +
+                  " has no code for");
+    buf.WriteString(text, StringByteLength(el), coding);
 }
 
 // A bit field: the value is shifted to the mask's lowest bit and merged into
@@ -163,7 +185,7 @@ void EncodeElementValue(const TransAddress& address, TransactionData& buf, const
         case 8: buf.WriteFloat(CSng(v)); break;
         case 10: buf.WriteByte(v); break;
         case 11: buf.WriteDate(CDate(v).DateSerial(), TransactionData::kDateFormatProfibus); break;
-        case 14: buf.WriteString(CStr(v), StringByteLength(el), StringCoding(el)); break;
+        case 14: EncodeText(buf, el); break;
         case 16: buf.WriteUnsigned32(CDbl(v), order); break;
         default: break;  // 12 is never written; the others have no coding
     }
@@ -240,7 +262,7 @@ bool DecodeElementValue(const platform::rt::DTMContext& ctx, const TransAddress&
             case 11:
             case 12: el.DeviceValue = Variant::Date(buf.ReadDate(TransactionData::kDateFormatProfibus)); break;
             case 14:
-                el.DeviceValue = CleanDeviceString(buf.ReadString(StringByteLength(el), StringCoding(el)));
+                el.DeviceValue = CleanDeviceString(buf.ReadString(StringByteLength(el), el.StringCoding()));
                 break;
             case 16: el.DeviceValue = Variant::Dbl(buf.ReadUnsigned32(order)); break;
             default: return false;

@@ -33,11 +33,14 @@ int32_t ByteCount(int64_t count) {
     return static_cast<int32_t>(std::min<int64_t>(count, TransactionData::kMaxLength + int64_t{1}));
 }
 
-uint8_t PackedCode(uint8_t latin1) {
+// The character packed coding writes for a Latin-1 one: lower-case letters
+// upper-cased; '?' for one outside blank to underscore.
+uint8_t PackedCharacter(uint8_t latin1) {
     if (latin1 >= 'a' && latin1 <= 'z') latin1 = static_cast<uint8_t>(latin1 - 'a' + 'A');
-    if (latin1 < 0x20 || latin1 > 0x5F) latin1 = '?';
-    return latin1 & 0x3F;
+    return latin1 < 0x20 || latin1 > 0x5F ? '?' : latin1;
 }
+
+uint8_t PackedCode(uint8_t latin1) { return PackedCharacter(latin1) & 0x3F; }
 
 }  // namespace
 
@@ -302,6 +305,16 @@ void TransactionData::WriteString(const std::string& text, int32_t byteLength, i
             if ((code >> (5 - bit)) & 1u) p[at / 8] |= static_cast<uint8_t>(0x80u >> (at % 8));
         }
     }
+}
+
+size_t TransactionData::FirstUncodedCharacter(const std::string& text, int32_t coding) {
+    for (com::Utf8Cursor cursor(text); !cursor.AtEnd();) {
+        const size_t at = cursor.Position();
+        const char32_t c = cursor.Next().codePoint;
+        if (c > 0xFF) return at;
+        if (coding == kPackedCoding && c != '?' && PackedCharacter(static_cast<uint8_t>(c)) == '?') return at;
+    }
+    return std::string::npos;
 }
 
 }  // namespace platform::rt

@@ -82,6 +82,12 @@ public:
     // the text's own length. A text that does not fit raises 5.
     std::string ReadString(int32_t byteLength, int32_t coding);
     void WriteString(const std::string& text, int32_t byteLength, int32_t coding);
+    // The byte offset in `text` of its first character that `coding` has no
+    // code for, which WriteString would write as '?' (visible: one above ISO
+    // 8859-1; packed: one outside blank to underscore once lower-case letters
+    // are upper-cased); std::string::npos when it codes every character. A
+    // byte that is no UTF-8 counts as its Windows-1252 character.
+    static size_t FirstUncodedCharacter(const std::string& text, int32_t coding);
 
 private:
     const uint8_t* Take(int32_t count);  // checks, returns the bytes, advances

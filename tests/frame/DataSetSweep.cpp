@@ -25,6 +25,9 @@
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/Parameters.h"
 #include "platform/ui/Environment.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/UserControl.h"
 
 namespace dtm::frame {
 void PrintTo(SimulatedDevice::Model model, std::ostream* out) { *out << SimulatedDevice::ModelName(model); }
@@ -276,6 +279,18 @@ Variant TextUnit(const Target& s) {
     return el.ValueType == kFloat ? MidValue(s) : Variant();
 }
 
+// Full-length texts of the bytes 7F to FF, each element starting at
+// another: the delete, the C1 controls and the upper half of ISO 8859-1,
+// every byte above ASCII that a device may report in a visible string.
+Variant UpperHalfText(const Target& s) {
+    if (s.el.ValueType != kText) return {};
+    constexpr size_t kFirst = 0x7F, kCount = 0x100 - kFirst;
+    std::string text;
+    for (size_t i = 0; i < static_cast<size_t>(std::max(s.el.ValueTypeLength, 0)); ++i)
+        com::AppendUtf8(text, static_cast<char32_t>(kFirst + (s.ordinal * 7 + i) % kCount));
+    return Variant::Str(text);
+}
+
 Variant UnitCodeUpTo32767(const Target& s) {
     if (!IsUnitElement(s.el)) return {};
     // No unit, below the table, a constant unit, "Unknown", past the table, the highest signed 16-bit code.
@@ -403,6 +418,7 @@ const std::vector<ValueClass>& DeviceValueClasses() {
         {"CodesListsLack", CodeTheListLacks},
         {"MidValuesOtherUnits", MidValue},
         {"TextUnits", TextUnit},
+        {"TextsOfTheUpperHalf", UpperHalfText},
         {"UnitCodesUpTo32767", UnitCodeUpTo32767},
         {"UnitCodesFrom32768", UnitCodeFrom32768},
     };
@@ -510,6 +526,52 @@ std::string Mismatches::Report() const {
         text += "\n    " + name + (several ? " (n = " + g.blocks + ")" : "") + ": " + g.what;
     }
     return text;
+}
+
+ElementValues ValuesOf(const platform::rt::Parameters& parameters) {
+    ElementValues values;
+    for (const auto& item : parameters)
+        if (const auto el = std::dynamic_pointer_cast<clsDataElement>(item))
+            values[el->Name] = {el->TransientValue, el->nTransientUnit};
+    return values;
+}
+
+std::string ChangedBetween(const ElementValues& before, const ElementValues& after) {
+    std::string changed;
+    for (const auto& [name, value] : after) {
+        const auto& old = before.at(name);
+        if (!IsSameValue(old.first, value.first) || old.second != value.second)
+            changed += (changed.empty() ? "" : ", ") + name + " " + Shown(old.first) + " → " + Shown(value.first);
+    }
+    return changed;
+}
+
+// ---- Rows ----
+
+namespace {
+
+void CollectRows(const platform::ui::UserControl& owner, std::vector<platform::P<platform::ctl::ctlParameter>>& rows,
+                 std::vector<platform::P<platform::ui::TabStrip>>& strips) {
+    for (const auto& child : owner.Controls()) {
+        if (auto row = std::dynamic_pointer_cast<platform::ctl::ctlParameter>(child)) rows.push_back(row);
+        else if (auto strip = std::dynamic_pointer_cast<platform::ui::TabStrip>(child)) strips.push_back(strip);
+        else if (auto inner = std::dynamic_pointer_cast<platform::ui::UserControl>(child)) CollectRows(*inner, rows, strips);
+    }
+}
+
+}  // namespace
+
+void ShowEveryRow(platform::ui::UserControl& page, std::set<std::string>& strips,
+                  const std::function<void(platform::ctl::ctlParameter&)>& visit) {
+    std::vector<platform::P<platform::ctl::ctlParameter>> rows;
+    std::vector<platform::P<platform::ui::TabStrip>> found;
+    CollectRows(page, rows, found);
+    for (const auto& row : rows) visit(*row);
+    for (const auto& strip : found) {
+        if (!strips.insert(platform::ui::ControlPath(*strip)).second || !strip->EffectiveVisible()) continue;
+        for (int32_t tab = 1; tab <= strip->Tabs().Count(); ++tab)
+            if (platform::ui::Input::ClickTab(*strip, tab)) ShowEveryRow(page, strips, visit);
+    }
 }
 
 // ---- Paths ----
@@ -639,6 +701,7 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
         download.Fail("the loaded instance did not connect");
     } else {
         const size_t firstTransaction = device.Log().size();
+        const size_t errorsBeforeDownload = platform::app::ErrorSink::Instance().Errors().size();
         const frame::TransferOutcome outcome = loaded.Download();
         if (!outcome.finished) download.Fail("the download did not finish");
         // What the device itself refused (a mode its block does not permit) it does not hold.
@@ -647,7 +710,11 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
         for (size_t i = std::max(firstTransaction, log.first()); i < log.size(); ++i)
             if (log[i].request.write && !log[i].answer.Ok()) refused.insert({log[i].request.slot, log[i].request.index});
         CompareDevice(download, device, *loaded.Context()->Parameters(), expected, refused);
-        if (!download.Empty() && !outcome.ok) download.Fail("the DTM reported the download as failed");
+        // A request the DTM could not code is no value the device refused.
+        if (platform::app::ErrorSink::Instance().Errors().size() > errorsBeforeDownload)
+            download.Fail("the download did not code every request" + ErrorsSince(errorsBeforeDownload));
+        else if (!download.Empty() && !outcome.ok)
+            download.Fail("the DTM reported the download as failed");
     }
     return {saved, document, download};
 }

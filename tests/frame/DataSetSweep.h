@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "frame/FrameSession.h"
@@ -17,6 +21,16 @@
 #include "model/elements/clsDataElement.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/Variant.h"
+
+namespace platform::ctl {
+class ctlParameter;
+}
+namespace platform::rt {
+class Parameters;
+}
+namespace platform::ui {
+class UserControl;
+}
 
 namespace dtm::frame {
 // The model's name in the names of parameterised tests.
@@ -109,6 +123,20 @@ private:
     std::vector<std::string> failures_, notes_;
     std::vector<std::pair<std::string, std::string>> entries_;
 };
+
+// Every element's value and unit, by path.
+using ElementValues = std::map<std::string, std::pair<platform::Variant, int32_t>>;
+ElementValues ValuesOf(const platform::rt::Parameters& parameters);
+// The elements whose value or unit differ between the two, with their
+// values; "" when none.
+std::string ChangedBetween(const ElementValues& before, const ElementValues& after);
+
+// ---- The rows of a page ----
+
+// Calls `visit` with every row of the page while it is shown: each tab of
+// each tab strip is chosen in turn, a strip once (its path goes into `strips`).
+void ShowEveryRow(platform::ui::UserControl& page, std::set<std::string>& strips,
+                  const std::function<void(platform::ctl::ctlParameter&)>& visit);
 
 // ---- The paths of a data set ----
 

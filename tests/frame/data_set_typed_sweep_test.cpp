@@ -98,48 +98,6 @@ const TypedClass kTypedClasses[] = {
 
 class TypedValueSweep : public SweepTest {
 protected:
-    // Every row of the page, each tab of each tab strip shown in turn; `visit`
-    // sees every row while it is shown.
-    template <class Visit>
-    static void ShowEveryRow(ui::UserControl& page, std::set<std::string>& strips, const Visit& visit) {
-        std::vector<P<ctlParameter>> rows;
-        std::vector<P<ui::TabStrip>> found;
-        Collect(page, rows, found);
-        for (const auto& row : rows) visit(*row);
-        for (const auto& strip : found) {
-            if (!strips.insert(ui::ControlPath(*strip)).second || !strip->EffectiveVisible()) continue;
-            for (int32_t tab = 1; tab <= strip->Tabs().Count(); ++tab)
-                if (ui::Input::ClickTab(*strip, tab)) ShowEveryRow(page, strips, visit);
-        }
-    }
-    static void Collect(const ui::UserControl& owner, std::vector<P<ctlParameter>>& rows,
-                        std::vector<P<ui::TabStrip>>& strips) {
-        for (const auto& child : owner.Controls()) {
-            if (auto row = std::dynamic_pointer_cast<ctlParameter>(child)) rows.push_back(row);
-            else if (auto strip = std::dynamic_pointer_cast<ui::TabStrip>(child)) strips.push_back(strip);
-            else if (auto inner = std::dynamic_pointer_cast<ui::UserControl>(child)) Collect(*inner, rows, strips);
-        }
-    }
-
-    // Every element's value and unit.
-    using Snapshot = std::map<std::string, std::pair<Variant, int32_t>>;
-    Snapshot Take() const {
-        Snapshot snapshot;
-        for (const auto& item : *frame->Ctx().Parameters())
-            if (const auto el = std::dynamic_pointer_cast<clsDataElement>(item))
-                snapshot[el->Name] = {el->TransientValue, el->nTransientUnit};
-        return snapshot;
-    }
-    static std::string ChangedBetween(const Snapshot& before, const Snapshot& after) {
-        std::string changed;
-        for (const auto& [name, value] : after) {
-            const auto& old = before.at(name);
-            if (!dtm::IsSameValue(old.first, value.first) || old.second != value.second)
-                changed += (changed.empty() ? "" : ", ") + name + " " + Shown(old.first) + " → " + Shown(value.first);
-        }
-        return changed;
-    }
-
     // The class's input for a row bound to `el`; none for a row it leaves alone.
     static std::optional<Input> InputFor(const TypedClass& c, const ctlParameter& row, const clsDataElement& el) {
         Input input;
@@ -238,7 +196,7 @@ protected:
     // taken is what the element holds; an input that leaves the element as it
     // was (refused, or its value already) changes no other element either.
     void Enter(ctlParameter& row, clsDataElement& el, const Input& input, Mismatches& typing) {
-        const Snapshot before = Take();
+        const ElementValues before = ValuesOf(*frame->Ctx().Parameters());
         const size_t errorsBefore = platform::app::ErrorSink::Instance().Errors().size();
         std::string shaped;
         const bool taken = Give(row, input, shaped);
@@ -251,7 +209,7 @@ protected:
             return;
         }
         if (!taken) refusals.push_back(el.Name + " " + Given(input) + (row.IconToolTip().empty() ? "" : ": " + row.IconToolTip()));
-        const std::string what = ChangedBetween(before, Take());
+        const std::string what = ChangedBetween(before, ValuesOf(*frame->Ctx().Parameters()));
         if (what.empty()) return;
         std::string raised;
         const auto& errors = platform::app::ErrorSink::Instance().Errors();

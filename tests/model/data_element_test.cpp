@@ -198,6 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"open lower bound", 14, 8, {{E, L(90)}}, 0, 0, Variant("!"), 0},
         ErrorCase{"ANSI code of a Latin-1 letter", 14, 8, {{L(32), L(126)}}, 0, 0, Variant("Ä"), 0x6000},
         ErrorCase{"ANSI code inside", 14, 8, {{L(32), L(255)}}, 0, 0, Variant("Ä"), 0},
+        // The device codes a text in ISO 8859-1: a character beyond it is
+        // refused, whatever the ranges (the ANSI code of "€" is 128).
+        ErrorCase{"character beyond ISO 8859-1", 14, 8, {}, 0, 0, Variant("a \xE2\x82\xAC"), 0x6000},
+        ErrorCase{"beyond ISO 8859-1, its ANSI code inside", 14, 8, {{L(32), L(255)}}, 0, 0, Variant("\xE2\x82\xAC"), 0x6000},
+        ErrorCase{"a byte that is no UTF-8, the ANSI euro", 14, 8, {}, 0, 0, Variant("a\x80"), 0x6000},
+        ErrorCase{"C1 controls and the last ISO 8859-1 letter", 14, 8, {}, 0, 0, Variant("\xC2\x80\xC2\x9F\xC3\xBF"), 0},
+        ErrorCase{"length before coding", 14, 2, {}, 0, 0, Variant("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"), 0x5000},
         ErrorCase{"octet string", 1, 4, {}, 0, 0, Variant("zz"), 0},
         ErrorCase{"octet string at its length", 1, 2, {}, 0, 0, Variant::ByteArray({1, 2}), 0},
         ErrorCase{"octet string too long", 1, 2, {}, 0, 0, Variant::ByteArray({1, 2, 3}), 0x5000},
@@ -236,6 +243,24 @@ INSTANTIATE_TEST_SUITE_P(
         // The range admits 73.15 K, the type's limits still apply to the entry.
         ErrorCase{"limits on the entered value", 3, 2, {{L(0), L(100000)}}, 1001, 1000, L(-200), 0x4000},
         ErrorCase{"Boolean is not tested as a number", 10, 1, {}, 0, 0, Variant("yes"), 0}));
+
+// A packed text holds fewer characters than a visible one: the check asks
+// the element's own coding.
+TEST(ErrorFlagsOfAText, FollowTheElementsCoding) {
+    ModelContext mc;
+    clsDataElement el;
+    el.ValueType = 14;
+    el.ValueTypeLength = 8;
+    const struct {
+        bool packed;
+        const char* text;
+        int32_t expected;
+    } cases[] = {{false, "TAG_\xC3\x84", 0}, {true, "TAG_\xC3\x84", 0x6000}, {true, "tag_1", 0}, {true, "TAG{", 0x6000}};
+    for (const auto& c : cases) {
+        el.bPackedCoding = c.packed;
+        EXPECT_EQ(el.CalcParamErrorFlags(mc.ctx, Variant(c.text)), c.expected) << c.text << (c.packed ? " packed" : "");
+    }
+}
 
 // ---- CalcParamStatusFlags ----
 

@@ -204,6 +204,50 @@ TEST_F(TransactionCoding, ValueThatDoesNotFitFailsTheRequest) {
     EXPECT_EQ(ErrorOf([&] { model->BuildTransactionRequest(ctx, trans, true, number); }), 6);
 }
 
+// A text its coding has no code for is not written with another character
+// in that one's place: the request fails and says which element and which
+// character. A text the device itself could have sent (ISO 8859-1, C1
+// controls included) is written byte for byte.
+TEST_F(TransactionCoding, ATextWithACharacterItsCodingLacksIsNotWritten) {
+    const struct {
+        bool packed;
+        const char* text;
+        const char* named;  // in the refusal; nullptr: written
+    } cases[] = {
+        {false, "\xE2\x82\xAC euro", "\"\xE2\x82\xAC\""},
+        {false, "ok\xC4\x80", "\"\xC4\x80\""},
+        {false, "a\x80", "the byte 0x80"},
+        {false, "\xC2\x85\xC3\xBF", nullptr},
+        {true, "TAG{", "\"{\""},
+        {true, "tag", nullptr},
+    };
+    auto el = Add("PHYS/TAG_DESC", 14, 8, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.packed ? " (packed)" : ""));
+        el->bPackedCoding = c.packed;
+        el->TransientValue = Variant(c.text);
+        auto trans = std::make_shared<Transaction>();
+        std::string why;
+        try {
+            model->BuildTransactionRequest(ctx, trans, true, el);
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.number, 5);
+            why = e.description;
+        }
+        if (!c.named) {
+            EXPECT_EQ(why, "");
+            EXPECT_EQ(trans->TransData().ToBytes().size(), c.packed ? 6U : 8U);
+            continue;
+        }
+        EXPECT_NE(why.find("PHYS/TAG_DESC"), std::string::npos) << why;
+        EXPECT_NE(why.find(c.named), std::string::npos) << why;
+        EXPECT_TRUE(trans->TransData().IsEmpty());
+    }
+    auto written = Add("PHYS/DESCRIPTOR", 14, 3, 0);
+    written->TransientValue = Variant("\xC2\x85\xC3\xBF");
+    EXPECT_EQ(Write(written), (Bytes{0x85, 0xFF, ' '}));
+}
+
 // ---- records and bit fields ----
 
 TEST_F(TransactionCoding, RecordFieldsAreCodedAtTheirOffsetsInOneBuffer) {

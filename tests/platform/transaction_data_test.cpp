@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "ErrorOf.h"
@@ -309,6 +311,41 @@ TEST(TransactionData, PackedStringHoldsFourCharactersInThreeBytes) {
     odd.Position(0);
     EXPECT_EQ(odd.ReadString(4, 0), "HELLO");
     EXPECT_EQ(ErrorOf([&] { odd.WriteString("x", 1, 2); }), 5);
+}
+
+// The characters a coding has no code for are those WriteString writes as
+// '?' in their place: the first one is found before anything is written.
+TEST(TransactionData, FirstUncodedCharacterIsOneTheCodingWritesAsAQuestionMark) {
+    constexpr size_t kWhole = std::string::npos;
+    constexpr int32_t kVisible = TransactionData::kVisibleCoding, kPacked = TransactionData::kPackedCoding;
+    const struct {
+        std::string text;
+        int32_t coding;
+        size_t at;
+    } cases[] = {
+        {"", kVisible, kWhole},
+        {"a?Z \x7F", kVisible, kWhole},
+        {"\xC2\x80\xC2\x9F\xC3\xBF", kVisible, kWhole},  // C1 controls and "ÿ" are ISO 8859-1 too
+        {"\xE2\x82\xAC euro", kVisible, 0},                // "€"
+        {"ok \xC4\x80", kVisible, 3},                       // "Ā"
+        {"a\xF0\x9F\x99\x82", kVisible, 1},                // a character beyond 16 bits
+        {"x\x80", kVisible, 1},                              // no UTF-8: the Windows-1252 "€"
+        {"x\xB3", kVisible, kWhole},                         // no UTF-8: the Windows-1252 "³"
+        {"TAG_ 09?", kPacked, kWhole},
+        {"tag", kPacked, kWhole},  // upper-cased, not replaced
+        {"TAG{", kPacked, 3},
+        {"\xC3\xA4", kPacked, 0},  // "ä"
+        {"A\xE2\x82\xAC", kPacked, 1},
+    };
+    const auto marks = [](const std::string& text) { return std::count(text.begin(), text.end(), '?'); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + (c.coding == kPacked ? " (packed)" : ""));
+        EXPECT_EQ(TransactionData::FirstUncodedCharacter(c.text, c.coding), c.at);
+        TransactionData td;
+        td.WriteString(c.text, -1, c.coding);
+        td.Position(0);
+        EXPECT_EQ(marks(td.ReadString(-1, c.coding)) > marks(c.text), c.at != kWhole);
+    }
 }
 
 // Lengths far beyond the buffer are refused with an error, never computed
