@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/services/ConvStr.h"
 #include "core/services/ProjectHelpers.h"
@@ -22,6 +23,7 @@
 #include "model/elements/clsDataModel.h"
 #include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/com/Error.h"
+#include "platform/com/HexText.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/com/Variant.h"
 #include "platform/com/VbText.h"
@@ -113,7 +115,8 @@ Variant ReadValueEntry(const com::PropertyBag& bag, const std::string& key, int3
     }
     if (value.IsEmpty()) return value;
     if (value.IsByteArray()) return value.LBound() == 0 ? value : Variant::ByteArray(value.ToBytes());
-    if (!value.IsString()) com::Raise(com::errTypeMismatch);
+    // Two digits a byte: a lone last digit is no byte the data set held.
+    if (!value.IsString() || value.StrRef().size() % 2 != 0) com::Raise(com::errTypeMismatch);
     return HexToBytes(value.StrRef());
 }
 
@@ -171,6 +174,32 @@ std::string NumberWithPoint(const Variant& value) {
 }
 
 std::string ValidityText(bool validity) { return validity ? "ok" : "invalid"; }
+
+// The attribute of a node's fdt:Display that carries its text's bytes as hex
+// digits, beside "string", where the XML cannot carry the text as it is (bytes
+// that are no UTF-8, control characters XML does not allow).
+const std::string kBytesAttribute = "bytes";
+
+std::string HexOfText(const std::string& text) {
+    return com::HexFromBytes(std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The display's text: the text its bytes attribute carries, when there is
+// one of whole hex bytes whose text the XML stores as the "string" it gives
+// (a frame that changed the "string" is followed); else the "string".
+std::string DisplayText(const platform::rt::DtmPathInfo& pathInfo, const P<platform::xml::Element>& display,
+                        const std::string& shown) {
+    const Variant bytes = pathInfo.GetNodeAttribute(kBytesAttribute, display);
+    if (!bytes.IsString() || bytes.StrRef().size() % 2 != 0) return shown;
+    const std::string& hex = bytes.StrRef();
+    std::string text;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = com::HexDigitValue(hex[i]), low = com::HexDigitValue(hex[i + 1]);
+        if (high < 0 || low < 0) return shown;
+        text += static_cast<char>(high * 16 + low);
+    }
+    return platform::xml::TextAsStored(text) == shown ? text : shown;
+}
 
 P<platform::xml::Element> FirstChild(const P<platform::xml::Element>& node, const std::string& qname) {
     for (const auto& child : node->ChildElements())
@@ -247,12 +276,11 @@ bool clsDataElement::WriteToDtmVariable(P<platform::xml::Element> DOMNode, Ctx D
 
     auto display = pathInfo.AddChildElement("fdt:Display", valueNode);
     const Variant& value = ExportedValue();
-    if (IsFloatType(ValueType)) {
-        const std::string text = NumberWithPoint(value) + "[" + UnitString(DTMContext) + "]";
-        pathInfo.SetNodeAttribute("string", Variant(text), display);
-    } else {
-        pathInfo.SetNodeAttribute("string", value, display);
-    }
+    const Variant shown =
+        IsFloatType(ValueType) ? Variant(NumberWithPoint(value) + "[" + UnitString(DTMContext) + "]") : value;
+    pathInfo.SetNodeAttribute("string", shown, display);
+    if (shown.IsString() && platform::xml::TextAsStored(shown.StrRef()) != shown.StrRef())
+        pathInfo.SetNodeAttribute(kBytesAttribute, Variant(HexOfText(shown.StrRef())), display);
 
     pathInfo.SetNodeAttribute("statusFlag", Variant(ValidityText(Validity())), DOMNode);
     return true;
@@ -273,11 +301,13 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
     auto display = valueNode ? FirstChild(valueNode, "fdt:Display") : nullptr;
     const Variant text = display ? pathInfo.GetNodeAttribute("string", display) : Variant();
     if (text.IsString()) {
-        std::string valueText = text.StrRef();
+        std::string valueText = DisplayText(pathInfo, display, text.StrRef());
         const int32_t oldUnit = nTransientUnit;
         bool unitOk = true;
         if (IsFloatType(ValueType) && vb::Right(valueText, 1) == "]") {
-            const int32_t open = vb::InStrRev(valueText, "[");
+            // The unit opens at the first "[": a number has none, a unit
+            // text may hold any ("a[b" is written 5.5[a[b]).
+            const int32_t open = vb::InStr(valueText, "[");
             if (open > 0) {
                 const std::string unit = vb::Mid(valueText, open + 1, vb::Len(valueText) - open - 1);
                 valueText = vb::Left(valueText, open - 1);

@@ -264,7 +264,8 @@ Variant MidValue(const Target& s) {
 }
 
 // The AI blocks' own unit text: the output unit at the text unit, the text
-// full length, the values in it ordinary ones.
+// full length with brackets in it (a document writes a value in it as
+// 5.5[a[b…]), the values in it ordinary ones.
 Variant TextUnit(const Target& s) {
     const clsDataElement& el = s.el;
     if (IsUnitElement(el)) {
@@ -272,7 +273,10 @@ Variant TextUnit(const Target& s) {
         const bool offersText = std::any_of(list.begin(), list.end(), [](const auto& e) { return e.code == kTextUnitCode; });
         return offersText ? Integer(el, kTextUnitCode) : Variant();
     }
-    if (el.ValueType == kText && el.Name.ends_with("/OUT_UNIT_TEXT")) return FullLengthText(el.ValueTypeLength);
+    if (el.ValueType == kText && el.Name.ends_with("/OUT_UNIT_TEXT")) {
+        static const std::vector<std::string> kBracketed = {"a[b", "[x]", "]a["};
+        return Variant::Str(Cycle(kBracketed, s.ordinal) + FullLengthText(el.ValueTypeLength - 3).StrRef());
+    }
     return el.ValueType == kFloat ? MidValue(s) : Variant();
 }
 

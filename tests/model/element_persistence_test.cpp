@@ -327,6 +327,8 @@ TEST_F(ElementPersistence, UnreadableValueGivesTheInitialValue) {
         const char* line;  // the value entry as the saved text holds it
     } cases[] = {
         {1, "8\t0G"},      // octet string that is no hex text
+        {1, "8\t31BE008"}, // one of a lone last digit
+        {1, "8\t0"},
         {1, "3\t5"},       // octet string that is no text at all
         {8, "4\tabc"},     // a damaged Single field
         {2, "17\t300"},    // a damaged Byte field
