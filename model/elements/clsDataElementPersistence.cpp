@@ -11,6 +11,7 @@
 // element holds its initial value and tells the context), and an element
 // without entries holds its initial value, unit and flags, as in a new data
 // set.
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -131,6 +132,40 @@ constexpr NonFiniteWord kNonFiniteWords[] = {
     {"-Infinity", -std::numeric_limits<double>::infinity()},
 };
 
+// A NaN other than the plain quiet one is written "NaN:" and the hex digits
+// of its bits (8 for a Single, 16 for a Double), so that its sign and payload
+// come back.
+const std::string kNaNBitsPrefix = "NaN:";
+
+template <class Bits>
+bool ReadHexBits(const std::string& hex, Bits& bits) {
+    if (hex.size() != sizeof(Bits) * 2) return false;
+    bits = 0;
+    for (const char c : hex) {
+        const int digit = com::HexDigitValue(c);
+        if (digit < 0) return false;
+        bits = static_cast<Bits>((bits << 4) | static_cast<Bits>(digit));
+    }
+    return true;
+}
+
+// "NaN:" and the bits of a NaN as the element's type; Null for any other text.
+Variant NaNOfBits(const std::string& text, int32_t valueType) {
+    if (!text.starts_with(kNaNBitsPrefix)) return Variant::Null();
+    const std::string hex = text.substr(kNaNBitsPrefix.size());
+    uint32_t single = 0;
+    uint64_t dbl = 0;
+    if (ReadHexBits(hex, single) && std::isnan(std::bit_cast<float>(single))) {
+        const float f = std::bit_cast<float>(single);
+        return valueType == 8 ? Variant::Sng(f) : Variant::Dbl(static_cast<double>(f));
+    }
+    if (ReadHexBits(hex, dbl) && std::isnan(std::bit_cast<double>(dbl))) {
+        const double d = std::bit_cast<double>(dbl);
+        return valueType == 8 ? Variant::Sng(static_cast<float>(d)) : Variant::Dbl(d);
+    }
+    return Variant::Null();
+}
+
 // A float node's word for a NaN or an infinity, as the element's type (Single
 // for type 8, Double for type 9); Null for any other text.
 Variant NonFiniteValue(const std::string& text, int32_t valueType) {
@@ -138,7 +173,19 @@ Variant NonFiniteValue(const std::string& text, int32_t valueType) {
         if (text == word.text)
             return valueType == 8 ? Variant::Sng(static_cast<float>(word.value)) : Variant::Dbl(word.value);
     }
-    return Variant::Null();
+    return NaNOfBits(text, valueType);
+}
+
+// The word of a NaN: "NaN" for the plain quiet one of its type, else "NaN:"
+// and its bits.
+template <class Float, class Bits>
+std::string NaNText(Float value) {
+    const auto bits = std::bit_cast<Bits>(value);
+    if (bits == std::bit_cast<Bits>(std::numeric_limits<Float>::quiet_NaN())) return "NaN";
+    std::vector<uint8_t> bytes;
+    for (int shift = static_cast<int>(sizeof(Bits)) * 8 - 8; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<uint8_t>(bits >> shift));
+    return kNaNBitsPrefix + com::HexFromBytes(bytes);
 }
 
 // The shortest text of at least `digits` (7 for a Single, 15 for a Double, as
@@ -160,6 +207,9 @@ std::string ExactNumberText(Float value, int digits) {
 std::string NumberWithPoint(const Variant& value) {
     if (value.Type() == com::VarType::Single || value.Type() == com::VarType::Double) {
         const double d = com::CDbl(value);
+        if (std::isnan(d))
+            return value.Type() == com::VarType::Single ? NaNText<float, uint32_t>(com::CSng(value))
+                                                        : NaNText<double, uint64_t>(d);
         for (const NonFiniteWord& word : kNonFiniteWords) {
             if (std::isnan(word.value) ? std::isnan(d) : d == word.value) return word.text;
         }

@@ -152,6 +152,14 @@ Variant SmallestFloat(const Target& s) {
     return Float(Cycle(kBitsOf, s.ordinal));
 }
 
+// NaNs of either sign, quiet and signalling, with and without a payload (not
+// the codes 7FFFFFFF and FFFFFFFF, which a device answers for "no value").
+Variant NaNWithPayload(const Target& s) {
+    if (s.el.ValueType != kFloat) return {};
+    static const std::vector<uint32_t> kBitsOf = {0x7FC00001, 0xFFC12345, 0x7FA00001, 0xFFC00000, 0x7FC00000};
+    return Float(Cycle(kBitsOf, s.ordinal));
+}
+
 }  // namespace
 
 std::optional<std::pair<double, double>> RangeOf(const clsDataElement& el) {
@@ -402,6 +410,7 @@ const std::vector<ValueClass>& DeviceValueClasses() {
         {"LowestOfCoding", LowestOfCoding},
         {"ProfileStartValues", ProfileStartValue},
         {"SmallestFloats", SmallestFloat},
+        {"NaNsWithPayload", NaNWithPayload},
         {"JustAboveRange", JustAboveRange},
         {"JustBelowRange", JustBelowRange},
         {"CodesListsLack", CodeTheListLacks},
@@ -452,6 +461,9 @@ std::string Difference(const clsDataElement& el, const Variant& got, const Varia
             same = got.IsEmpty();
         } else if (el.ValueType == kFloat && want.Type() == com::VarType::Double) {
             same = got.IsNumberType() && !got.IsString() && com::CDbl(got) == com::CDbl(want);
+        } else if (el.ValueType == kFloat && got.Type() == com::VarType::Single) {
+            // By its own bits: a signalling NaN taken through a Double would come back quiet.
+            same = std::bit_cast<uint32_t>(com::CSng(got)) == std::bit_cast<uint32_t>(com::CSng(want));
         } else if (el.ValueType == kFloat) {
             if (got.IsNumberType() && !got.IsString()) {
                 const double number = com::CDbl(got);
