@@ -45,10 +45,16 @@ Variant InElementType(const clsDataElement& target, double number) {
     }
 }
 
-// A unit that came with a whole data set or a device answer: it stands as it came.
-bool UnitAsItCame(const clsDataModel& model) {
-    return model.ProcessingCompleteValidation() || model.ChangeFromDevice();
-}
+// The profile's start value of a limit, ±3.402823E+38: a value at or beyond
+// it (the largest Single and the infinities included) means "no limit",
+// which it means in every unit.
+constexpr double kNoLimit = 3.402823E+38;
+bool MeansNoLimit(double number) { return std::fabs(number) >= kNoLimit; }
+
+// The status flag of a value that has to be entered (or read) again: a value
+// the device did not report that cannot be expressed in the unit the device
+// reported keeps its number, which no longer means what it meant.
+constexpr int32_t kFlagNeeded = 0x8;
 
 // The target's pairs, in the order they are converted.
 enum PairIndex : size_t { kDevicePair, kTransientPair, kPersistentPair };
@@ -68,17 +74,21 @@ bool TakenAsItIs(const clsDataModel& model, const clsDataElement& target, size_t
     }
 }
 
-// One value copy and its unit code.
+// One value copy and its unit code; `unconverted`: a value the new unit
+// could not express, kept as its number.
 struct Pair {
     Variant value;
     int32_t unit;
+    bool unconverted = false;
 };
 
 // The pair after the unit element's value was taken over: the value
 // converted into the new unit, in the element's type. Values that cannot be
-// converted (empty, not numeric, not finite, an Unknown unit on either side,
+// converted (empty, not numeric, "no limit", an Unknown unit on either side,
 // or taken as they are) keep their number, in the element's type where it
-// fits. A converted value that the element cannot hold raises 6.
+// fits. A converted value that the element cannot hold raises 6, but in a
+// device answer, which is taken whole: there the value keeps its number and
+// is marked unconverted.
 Pair Converted(const clsDataModel& model, const clsDataElement& target, size_t index, const Pair& pair,
                const Variant& newUnitValue, int32_t unitElementUnit) {
     const int32_t newUnit = com::CLng(newUnitValue);
@@ -90,7 +100,7 @@ Pair Converted(const clsDataModel& model, const clsDataElement& target, size_t i
     Pair result{value, newUnit};
     if (!numeric) return result;
     const double number = com::CDbl(value);
-    if (!unknownUnit && !takenAsItIs && std::isfinite(number)) {
+    if (!unknownUnit && !takenAsItIs && !MeansNoLimit(number)) {
         const double shown = ThroughDecimalText(value);
         const double converted =
             com::Deref(model.PROFIBUSProfil3Units()).CalculateUnitValue(shown, pair.unit, newUnit);
@@ -98,8 +108,10 @@ Pair Converted(const clsDataModel& model, const clsDataElement& target, size_t i
         // table lacks, another kind) leave the value exactly as it was.
         if (converted != shown) {
             result.value = InElementType(target, converted);
-            if (result.value.IsNull()) com::Raise(com::errOverflow);
-            return result;
+            if (!result.value.IsNull()) return result;
+            if (!model.ChangeFromDevice()) com::Raise(com::errOverflow);
+            result.value = value;
+            result.unconverted = true;
         }
     }
     const Variant typed = InElementType(target, number);
@@ -169,6 +181,7 @@ void ConvertUnitValues(clsDataModel& model, clsDataElement& target, const clsDat
     // Every pair is worked out before any is written: a pair that cannot be
     // converted leaves the other two as they were.
     std::array<Pair, 3> pairs = ConvertedPairs(model, target, unitElement);
+    if (pairs[0].unconverted || pairs[1].unconverted || pairs[2].unconverted) target.SetStatusFlag(kFlagNeeded);
     target.DeviceValue = std::move(pairs[0].value);
     target.nDeviceUnit = pairs[0].unit;
     target.TransientValue = std::move(pairs[1].value);
@@ -186,8 +199,8 @@ void CheckUnitChange(platform::rt::Parameters& parameters, const clsDataModel& m
             if (!AnyFollows(com::Deref(target), unit)) continue;
             ConvertedPairs(model, com::Deref(target), unit);
         } catch (const com::ComError& e) {
-            // A unit that came with the device or a data set stays as it came.
-            if (UnitAsItCame(model)) throw;
+            // Only a user's change raises: a whole data set converts nothing,
+            // and a device answer keeps what it cannot convert.
             const std::string why = e.description + ": " + target->Name + " does not fit its type in " +
                                     UnitText(model, unit.TransientValue);
             // The change is refused: the unit element goes back to the units

@@ -13,18 +13,22 @@ namespace dtm {
 // element's value differs from the target's unit code, the target's value is
 // converted into that unit and the unit code taken over. The value keeps its
 // element's type (a Single, or a Double for an element of Doubles). Values
-// that are empty, not numeric, NaN or infinite, values whose unit on either
-// side is Unknown, every value while the model takes over a whole data set,
-// and, in a device answer, the values that the device reported in the same
-// transfer keep their number; the unit code follows all the same. A value the
-// device did not report is converted, so that it keeps its meaning.
+// that are empty, not numeric or NaN, values at or beyond the profile's
+// start value ±3.402823E+38 ("no limit", in any unit; the infinities too),
+// values whose unit on either side is Unknown, every value while the model
+// takes over a whole data set, and, in a device answer, the values that the
+// device reported in the same transfer keep their number; the unit code
+// follows all the same. A value the device did not report is converted, so
+// that it keeps its meaning.
 // A converted value that the element cannot hold raises 6 and leaves all
-// three pairs as they were.
+// three pairs as they were; in a device answer, which is taken whole, such a
+// value keeps its number instead, and the element gets the status flag &H8
+// (its value must be entered or read again).
 void ConvertUnitValues(clsDataModel& model, clsDataElement& target, const clsDataElement& unitElement);
 
 // A unit change converts all of its targets or none. Raises the error that
 // ConvertUnitValues would raise for the first target that cannot hold its
-// values in the unit element's units; when values are converted (not taken
+// values in the unit element's units (only a user's change can raise); when values are converted (not taken
 // as they are), it first puts the unit element's values back to that
 // target's units and tells the open pages. Changes nothing when every target
 // can.

@@ -11,10 +11,12 @@
 // element holds its initial value and tells the context), and an element
 // without entries holds its initial value, unit and flags, as in a new data
 // set.
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/services/ConvStr.h"
 #include "core/services/ProjectHelpers.h"
@@ -22,6 +24,7 @@
 #include "model/elements/clsDataModel.h"
 #include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/com/Error.h"
+#include "platform/com/HexText.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/com/Variant.h"
 #include "platform/com/VbText.h"
@@ -113,7 +116,8 @@ Variant ReadValueEntry(const com::PropertyBag& bag, const std::string& key, int3
     }
     if (value.IsEmpty()) return value;
     if (value.IsByteArray()) return value.LBound() == 0 ? value : Variant::ByteArray(value.ToBytes());
-    if (!value.IsString()) com::Raise(com::errTypeMismatch);
+    // Two digits a byte: a lone last digit is no byte the data set held.
+    if (!value.IsString() || value.StrRef().size() % 2 != 0) com::Raise(com::errTypeMismatch);
     return HexToBytes(value.StrRef());
 }
 
@@ -128,6 +132,40 @@ constexpr NonFiniteWord kNonFiniteWords[] = {
     {"-Infinity", -std::numeric_limits<double>::infinity()},
 };
 
+// A NaN other than the plain quiet one is written "NaN:" and the hex digits
+// of its bits (8 for a Single, 16 for a Double), so that its sign and payload
+// come back.
+const std::string kNaNBitsPrefix = "NaN:";
+
+template <class Bits>
+bool ReadHexBits(const std::string& hex, Bits& bits) {
+    if (hex.size() != sizeof(Bits) * 2) return false;
+    bits = 0;
+    for (const char c : hex) {
+        const int digit = com::HexDigitValue(c);
+        if (digit < 0) return false;
+        bits = static_cast<Bits>((bits << 4) | static_cast<Bits>(digit));
+    }
+    return true;
+}
+
+// "NaN:" and the bits of a NaN as the element's type; Null for any other text.
+Variant NaNOfBits(const std::string& text, int32_t valueType) {
+    if (!text.starts_with(kNaNBitsPrefix)) return Variant::Null();
+    const std::string hex = text.substr(kNaNBitsPrefix.size());
+    uint32_t single = 0;
+    uint64_t dbl = 0;
+    if (ReadHexBits(hex, single) && std::isnan(std::bit_cast<float>(single))) {
+        const float f = std::bit_cast<float>(single);
+        return valueType == 8 ? Variant::Sng(f) : Variant::Dbl(static_cast<double>(f));
+    }
+    if (ReadHexBits(hex, dbl) && std::isnan(std::bit_cast<double>(dbl))) {
+        const double d = std::bit_cast<double>(dbl);
+        return valueType == 8 ? Variant::Sng(static_cast<float>(d)) : Variant::Dbl(d);
+    }
+    return Variant::Null();
+}
+
 // A float node's word for a NaN or an infinity, as the element's type (Single
 // for type 8, Double for type 9); Null for any other text.
 Variant NonFiniteValue(const std::string& text, int32_t valueType) {
@@ -135,7 +173,19 @@ Variant NonFiniteValue(const std::string& text, int32_t valueType) {
         if (text == word.text)
             return valueType == 8 ? Variant::Sng(static_cast<float>(word.value)) : Variant::Dbl(word.value);
     }
-    return Variant::Null();
+    return NaNOfBits(text, valueType);
+}
+
+// The word of a NaN: "NaN" for the plain quiet one of its type, else "NaN:"
+// and its bits.
+template <class Float, class Bits>
+std::string NaNText(Float value) {
+    const auto bits = std::bit_cast<Bits>(value);
+    if (bits == std::bit_cast<Bits>(std::numeric_limits<Float>::quiet_NaN())) return "NaN";
+    std::vector<uint8_t> bytes;
+    for (int shift = static_cast<int>(sizeof(Bits)) * 8 - 8; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<uint8_t>(bits >> shift));
+    return kNaNBitsPrefix + com::HexFromBytes(bytes);
 }
 
 // The shortest text of at least `digits` (7 for a Single, 15 for a Double, as
@@ -157,6 +207,9 @@ std::string ExactNumberText(Float value, int digits) {
 std::string NumberWithPoint(const Variant& value) {
     if (value.Type() == com::VarType::Single || value.Type() == com::VarType::Double) {
         const double d = com::CDbl(value);
+        if (std::isnan(d))
+            return value.Type() == com::VarType::Single ? NaNText<float, uint32_t>(com::CSng(value))
+                                                        : NaNText<double, uint64_t>(d);
         for (const NonFiniteWord& word : kNonFiniteWords) {
             if (std::isnan(word.value) ? std::isnan(d) : d == word.value) return word.text;
         }
@@ -171,6 +224,32 @@ std::string NumberWithPoint(const Variant& value) {
 }
 
 std::string ValidityText(bool validity) { return validity ? "ok" : "invalid"; }
+
+// The attribute of a node's fdt:Display that carries its text's bytes as hex
+// digits, beside "string", where the XML cannot carry the text as it is (bytes
+// that are no UTF-8, control characters XML does not allow).
+const std::string kBytesAttribute = "bytes";
+
+std::string HexOfText(const std::string& text) {
+    return com::HexFromBytes(std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The display's text: the text its bytes attribute carries, when there is
+// one of whole hex bytes whose text the XML stores as the "string" it gives
+// (a frame that changed the "string" is followed); else the "string".
+std::string DisplayText(const platform::rt::DtmPathInfo& pathInfo, const P<platform::xml::Element>& display,
+                        const std::string& shown) {
+    const Variant bytes = pathInfo.GetNodeAttribute(kBytesAttribute, display);
+    if (!bytes.IsString() || bytes.StrRef().size() % 2 != 0) return shown;
+    const std::string& hex = bytes.StrRef();
+    std::string text;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = com::HexDigitValue(hex[i]), low = com::HexDigitValue(hex[i + 1]);
+        if (high < 0 || low < 0) return shown;
+        text += static_cast<char>(high * 16 + low);
+    }
+    return platform::xml::TextAsStored(text) == shown ? text : shown;
+}
 
 P<platform::xml::Element> FirstChild(const P<platform::xml::Element>& node, const std::string& qname) {
     for (const auto& child : node->ChildElements())
@@ -247,12 +326,11 @@ bool clsDataElement::WriteToDtmVariable(P<platform::xml::Element> DOMNode, Ctx D
 
     auto display = pathInfo.AddChildElement("fdt:Display", valueNode);
     const Variant& value = ExportedValue();
-    if (IsFloatType(ValueType)) {
-        const std::string text = NumberWithPoint(value) + "[" + UnitString(DTMContext) + "]";
-        pathInfo.SetNodeAttribute("string", Variant(text), display);
-    } else {
-        pathInfo.SetNodeAttribute("string", value, display);
-    }
+    const Variant shown =
+        IsFloatType(ValueType) ? Variant(NumberWithPoint(value) + "[" + UnitString(DTMContext) + "]") : value;
+    pathInfo.SetNodeAttribute("string", shown, display);
+    if (shown.IsString() && platform::xml::TextAsStored(shown.StrRef()) != shown.StrRef())
+        pathInfo.SetNodeAttribute(kBytesAttribute, Variant(HexOfText(shown.StrRef())), display);
 
     pathInfo.SetNodeAttribute("statusFlag", Variant(ValidityText(Validity())), DOMNode);
     return true;
@@ -273,11 +351,13 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
     auto display = valueNode ? FirstChild(valueNode, "fdt:Display") : nullptr;
     const Variant text = display ? pathInfo.GetNodeAttribute("string", display) : Variant();
     if (text.IsString()) {
-        std::string valueText = text.StrRef();
+        std::string valueText = DisplayText(pathInfo, display, text.StrRef());
         const int32_t oldUnit = nTransientUnit;
         bool unitOk = true;
         if (IsFloatType(ValueType) && vb::Right(valueText, 1) == "]") {
-            const int32_t open = vb::InStrRev(valueText, "[");
+            // The unit opens at the first "[": a number has none, a unit
+            // text may hold any ("a[b" is written 5.5[a[b]).
+            const int32_t open = vb::InStr(valueText, "[");
             if (open > 0) {
                 const std::string unit = vb::Mid(valueText, open + 1, vb::Len(valueText) - open - 1);
                 valueText = vb::Left(valueText, open - 1);

@@ -276,6 +276,8 @@ std::vector<xmlNodePtr> Select(xmlNodePtr context, xmlDocPtr doc, const std::str
 
 }  // namespace
 
+std::string TextAsStored(const std::string& text) { return XmlSafe(text); }
+
 // ---- DocImpl ----
 
 // One libxml2 document with the nodes the DOM detached from it (created and

@@ -32,6 +32,10 @@ struct DocImpl;  // the libxml2 document and the detached nodes it owns
 // Nesting depth the parser accepts; a deeper document fails to load.
 inline constexpr int kMaxDepth = 256;
 
+// A value or text as the DOM stores it (see above): the text itself when it
+// is UTF-8 of characters XML allows.
+std::string TextAsStored(const std::string& text);
+
 class Document : public com::Object {
 public:
     Document();  // empty: no document element

@@ -192,6 +192,36 @@ TEST_F(DtmPersistence, ElementsWithoutAnEntryHoldTheirInitialValuesAndTheSetIsMo
     }
 }
 
+// An octet string is stored as two hex digits a byte: a text with a lone
+// last digit holds no bytes the data set held. Every octet string of both
+// models stored so (its digits and one more) is an entry its element cannot
+// read: it is named, and the element holds its initial value.
+TEST_F(DtmPersistence, AnOctetStringOfHalfAByteMoreIsADamagedEntry) {
+    for (const int model : {dtm::frame::kRxd214, dtm::frame::kRxd218}) {
+        SCOPED_TRACE(model);
+        dtm::frame::FrameSession fresh("NEW");
+        ASSERT_TRUE(fresh.StartNew(registry, dtm::frame::DeviceTypeDocument(dtm::frame::kManufacturerId, model)));
+        platform::com::PropertyBag bag;
+        ASSERT_TRUE(fresh.Save(bag));
+        std::vector<std::string> octets;
+        for (const auto& item : *fresh.Context()->Parameters()) {
+            const auto& el = dynamic_cast<const dtm::clsDataElement&>(*item);
+            if (el.ValueType != 1 || !bag.Contains(el.Name)) continue;
+            bag.WriteProperty(el.Name, Variant(dtm::BytesToHex(el.TransientValue) + "8"));
+            octets.push_back(el.Name);
+        }
+        ASSERT_GT(octets.size(), 5u);
+
+        auto text = platform::com::PropertyBag::FromText(bag.ToText());
+        auto other = LoadInto(text);
+        EXPECT_EQ(other->Context()->EntriesNotTaken(), octets);
+        for (const std::string& name : octets) {
+            const auto& el = ElementOf(*other, name);
+            EXPECT_TRUE(platform::com::Identical(el.TransientValue, el.InitialValue)) << name;
+        }
+    }
+}
+
 // Null, Missing or an object is no value of a data set: the entry is damaged,
 // the element starts from its initial value and its documents come out whole.
 TEST_F(DtmPersistence, AnEntryHoldingNoDataValueIsDamaged) {

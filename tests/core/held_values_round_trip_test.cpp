@@ -1,7 +1,8 @@
 // Values an instance holds that lie at the ends of their type or outside the
 // ranges the DTM gives its elements, as a device may hold them, and texts and
 // octet strings longer than their elements, as a stored data set may hold
-// them: every element of both models, stored and loaded into a new instance,
+// them, also texts whose bytes are no UTF-8: every element of both models,
+// stored and loaded into a new instance,
 // and through the whole instance's parameter document into a new instance,
 // comes back as it was held.
 #include <gtest/gtest.h>
@@ -69,6 +70,18 @@ Variant LongerThanItsLength(const clsDataElement& el) {
     return Variant();
 }
 
+// A text whose bytes are no UTF-8 and hold control characters, as a stored
+// data set may hold it, cut to the element's length. Not for a text of open
+// length, which the DTM derives or keeps for the session, but for the DTM's
+// tag, which mirrors the block's.
+Variant NotUtf8Text(const clsDataElement& el) {
+    if (el.ValueType != 14 || el.ValueCheck || (el.ValueTypeLength <= 0 && el.Name != "~/Tag")) return Variant();
+    std::string text = "m\xB3/T\x01g\xFF\x7F\xC3(\x1F";
+    if (el.ValueTypeLength > 0 && text.size() > static_cast<size_t>(el.ValueTypeLength))
+        text.resize(static_cast<size_t>(el.ValueTypeLength));
+    return Variant(text);
+}
+
 const ValueClass kValueClasses[] = {
     {"LargestSingle",
      [](const clsDataElement& el) { return IsFloat(el) ? Variant::Sng(std::numeric_limits<float>::max()) : Variant(); }},
@@ -78,6 +91,7 @@ const ValueClass kValueClasses[] = {
     {"ProfileStartValue", [](const clsDataElement& el) { return IsFloat(el) ? Variant::Sng(3.402823E+38f) : Variant(); }},
     {"OutsideTheRange", OutsideTheRange},
     {"LongerThanItsLength", LongerThanItsLength},
+    {"TextsNotUtf8", NotUtf8Text},
 };
 
 struct Case {

@@ -155,6 +155,14 @@ Variant SmallestFloat(const Target& s) {
     return Float(Cycle(kBitsOf, s.ordinal));
 }
 
+// NaNs of either sign, quiet and signalling, with and without a payload (not
+// the codes 7FFFFFFF and FFFFFFFF, which a device answers for "no value").
+Variant NaNWithPayload(const Target& s) {
+    if (s.el.ValueType != kFloat) return {};
+    static const std::vector<uint32_t> kBitsOf = {0x7FC00001, 0xFFC12345, 0x7FA00001, 0xFFC00000, 0x7FC00000};
+    return Float(Cycle(kBitsOf, s.ordinal));
+}
+
 }  // namespace
 
 std::optional<std::pair<double, double>> RangeOf(const clsDataElement& el) {
@@ -267,7 +275,8 @@ Variant MidValue(const Target& s) {
 }
 
 // The AI blocks' own unit text: the output unit at the text unit, the text
-// full length, the values in it ordinary ones.
+// full length with brackets in it (a document writes a value in it as
+// 5.5[a[b…]), the values in it ordinary ones.
 Variant TextUnit(const Target& s) {
     const clsDataElement& el = s.el;
     if (IsUnitElement(el)) {
@@ -275,7 +284,10 @@ Variant TextUnit(const Target& s) {
         const bool offersText = std::any_of(list.begin(), list.end(), [](const auto& e) { return e.code == kTextUnitCode; });
         return offersText ? Integer(el, kTextUnitCode) : Variant();
     }
-    if (el.ValueType == kText && el.Name.ends_with("/OUT_UNIT_TEXT")) return FullLengthText(el.ValueTypeLength);
+    if (el.ValueType == kText && el.Name.ends_with("/OUT_UNIT_TEXT")) {
+        static const std::vector<std::string> kBracketed = {"a[b", "[x]", "]a["};
+        return Variant::Str(Cycle(kBracketed, s.ordinal) + FullLengthText(el.ValueTypeLength - 3).StrRef());
+    }
     return el.ValueType == kFloat ? MidValue(s) : Variant();
 }
 
@@ -413,6 +425,7 @@ const std::vector<ValueClass>& DeviceValueClasses() {
         {"LowestOfCoding", LowestOfCoding},
         {"ProfileStartValues", ProfileStartValue},
         {"SmallestFloats", SmallestFloat},
+        {"NaNsWithPayload", NaNWithPayload},
         {"JustAboveRange", JustAboveRange},
         {"JustBelowRange", JustBelowRange},
         {"CodesListsLack", CodeTheListLacks},
@@ -464,6 +477,9 @@ std::string Difference(const clsDataElement& el, const Variant& got, const Varia
             same = got.IsEmpty();
         } else if (el.ValueType == kFloat && want.Type() == com::VarType::Double) {
             same = got.IsNumberType() && !got.IsString() && com::CDbl(got) == com::CDbl(want);
+        } else if (el.ValueType == kFloat && got.Type() == com::VarType::Single) {
+            // By its own bits: a signalling NaN taken through a Double would come back quiet.
+            same = std::bit_cast<uint32_t>(com::CSng(got)) == std::bit_cast<uint32_t>(com::CSng(want));
         } else if (el.ValueType == kFloat) {
             if (got.IsNumberType() && !got.IsString()) {
                 const double number = com::CDbl(got);

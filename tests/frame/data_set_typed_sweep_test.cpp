@@ -72,6 +72,9 @@ struct TypedClass {
     Variant (*text)(int32_t length);
     // Whether the units are changed once every row is typed.
     bool changeUnits;
+    // Whether every unit change must be taken, and every value typed at or
+    // beyond the profile's "no limit" keep its number through it.
+    bool noLimitsKept = false;
 };
 
 const TypedClass kTypedClasses[] = {
@@ -94,7 +97,19 @@ const TypedClass kTypedClasses[] = {
          return integer ? std::floor(mid) + 0.5 : hi - lo > 1E+30 ? 1.0125E+37 : mid;
      },
      [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str("x"); }, true},
+    // The profile's "no limit" in every float without a range: it means "no
+    // limit" in any unit, so the units changed afterwards are taken and
+    // leave it as it is.
+    {"NoLimitsThenUnits",
+     [](double lo, double hi, bool integer) {
+         const double mid = lo / 2 + hi / 2;
+         return integer ? std::floor(mid) : hi - lo > 1E+30 ? hi : mid;
+     },
+     [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str("x"); }, true, true},
 };
+
+// The profile's start value of a limit, "no limit".
+constexpr double kNoLimit = 3.402823E+38;
 
 class TypedValueSweep : public SweepTest {
 protected:
@@ -205,6 +220,7 @@ protected:
                              before.at(el.Name).second != el.nTransientUnit;
         if (taken && changed) {
             ++accepted;
+            heldAsTaken[el.Name] = el.TransientValue;
             if (const std::string what = HeldAsTyped(el, input, shaped); !what.empty()) typing.Add(el.Name, what);
             return;
         }
@@ -222,6 +238,7 @@ protected:
     std::unique_ptr<dtm::frame::PageFrame> frame;
     size_t accepted = 0;
     std::vector<std::string> refusals;
+    std::map<std::string, Variant> heldAsTaken;  // what each element held when its row took the input
 };
 
 TEST_P(TypedValueSweep, WhatTheUserTypedComesBackOnEveryPath) {
@@ -268,11 +285,25 @@ TEST_P(TypedValueSweep, WhatTheUserTypedComesBackOnEveryPath) {
             input.kind = Input::Kind::Select;
             input.code = static_cast<int32_t>(at == list.end() || at + 1 == list.end() ? list.front().code : (at + 1)->code);
             Enter(row, *el, input, typing);
+            if (typedClass.noLimitsKept && com::CDbl(el->TransientValue) != input.code)
+                typing.Add(el->Name, "refused the unit " + std::to_string(input.code) +
+                                         (row.IconToolTip().empty() ? "" : ": " + row.IconToolTip()));
         });
     }
     ASSERT_FALSE(rowElements.empty());
 
     ASSERT_GT(accepted, 0U) << "no row took its input";
+    if (typedClass.noLimitsKept) {
+        size_t noLimits = 0;
+        for (const auto& [name, taken] : heldAsTaken) {
+            if (!taken.IsNumberType() || taken.IsString() || std::abs(com::CDbl(taken)) < kNoLimit) continue;
+            ++noLimits;
+            const auto& el = dynamic_cast<const clsDataElement&>(*frame->Ctx().Parameters()->Item(name));
+            if (const std::string what = Difference(el, el.TransientValue, taken); !what.empty())
+                typing.Add(name, "no limit through the unit changes: " + what);
+        }
+        EXPECT_GT(noLimits, 10U) << "rows typed at no limit";
+    }
     for (const std::string& refusal : refusals) typing.Note("refused: " + refusal);
     std::vector<Expected> expected;
     for (const std::string& name : rowElements) {

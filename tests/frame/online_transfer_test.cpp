@@ -71,12 +71,12 @@ TEST_F(OnlineTransferTest, FullUploadReadsEveryAddressOnceAndGivesEveryElementIt
     EXPECT_TRUE(platform::app::ErrorSink::Instance().Empty());
 }
 
-// A device value that the model cannot take is outside input: the field shows
-// the decoding error and no program error is trapped. Here the device's new
-// output unit, in which a limit that the transfer did not read (it holds
-// what was planned, in kg/s) cannot be expressed: the limit keeps its value
-// and unit, the unit field is marked.
-TEST_F(OnlineTransferTest, ADeviceValueTheModelCannotTakeMarksItsField) {
+// A device answer is taken whole: the device's new output unit, in which a
+// limit that the transfer did not read (it holds what was planned, in kg/s)
+// cannot be expressed, stands as the device coded it, with no error; the
+// limit keeps its number in that unit, flagged as a value to be entered
+// again (&H8), and no program error is trapped.
+TEST_F(OnlineTransferTest, AUnitALimitCannotFollowIsTakenAndTheLimitFlagged) {
     ASSERT_TRUE(session.Upload().ok);
     platform::app::ErrorSink::Instance().Clear();
     auto& limit = Element("FUNC/1/AI/HI_HI_LIM");
@@ -88,10 +88,12 @@ TEST_F(OnlineTransferTest, ADeviceValueTheModelCannotTakeMarksItsField) {
     session.Upload("FUNC/1/AI/OUT_SCALE/");
 
     const auto& unit = Element("FUNC/1/AI/OUT_SCALE/Unit");
-    EXPECT_EQ(unit.StatusFlags() & kTransportAndResponseBits, 0x500000);
+    EXPECT_EQ(unit.StatusFlags() & kTransportAndResponseBits, 0);
     EXPECT_TRUE(dtm::IsSameValue(unit.DeviceValue, Variant::Lng(kGramPerSecond)));
+    EXPECT_TRUE(dtm::IsSameValue(unit.TransientValue, Variant::Lng(kGramPerSecond)));
     EXPECT_TRUE(platform::com::Identical(limit.TransientValue, Variant::Sng(3E+38f)));
-    EXPECT_EQ(limit.nTransientUnit, 1322);
+    EXPECT_EQ(limit.nTransientUnit, kGramPerSecond);
+    EXPECT_EQ(limit.StatusFlags() & 0x8, 0x8);
     EXPECT_EQ(Element("PHYS/TAG_DESC").StatusFlags() & kTransportAndResponseBits, 0);
     EXPECT_TRUE(platform::app::ErrorSink::Instance().Empty());
 }

@@ -4,7 +4,10 @@
 // so that a range planned offline keeps its meaning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string_view>
 #include <map>
 #include <memory>
 #include <set>
@@ -151,6 +154,52 @@ TEST_P(UnitReadInTransfer, ReadValuesStayAsCodedAndTheOthersKeepTheirMeaning) {
     EXPECT_TRUE(platform::app::ErrorSink::Instance().Empty());
 }
 
+// The device reports its unit, kg/h, for a data set planned in kg/s whose
+// scale holds values that kg/h cannot express (1E+37 kg/s is past the
+// largest Single in kg/h) or that mean "no limit" (the largest Single, the
+// profile's start value): the answer is taken whole. The unit stands as the
+// device coded it, every dependent is in it, the values the transfer read
+// are as coded, "no limit" stays "no limit", and the value that cannot be
+// expressed keeps its number, flagged as one to be entered again.
+class UnitTakenWhole : public UnitReadInTransfer {};
+
+TEST_P(UnitTakenWhole, AValueTheUnitCannotExpressNeitherStopsTheUnitNorIsLost) {
+    const ReadCase& c = GetParam();
+    constexpr const char* kHiLimit = "TRANS/1/FlowCori/MASS_FLOW_HI_LIMIT";
+    const struct {
+        const char* path;
+        float planned;
+        bool flagged;
+    } scale[] = {
+        {"FUNC/1/AI/PV_SCALE/Up_Val", 1E+37f, true},
+        {"FUNC/1/AI/PV_SCALE/Lo_Val", -std::numeric_limits<float>::max(), false},
+        {"FUNC/1/AI/SIMULATE/Value", 3.402823E+38f, false},
+    };
+    for (const auto& s : scale) Element(s.path).TransientValue = Variant::Sng(s.planned);
+    ASSERT_TRUE(device.SetValue(kMassFlowUnits, std::to_string(kKgPerHour)));
+
+    Read(c.reads);
+
+    const clsDataElement& unit = Element(kMassFlowUnits);
+    EXPECT_TRUE(dtm::IsSameValue(unit.TransientValue, Variant::Lng(kKgPerHour)));
+    EXPECT_EQ(unit.StatusFlags() & 0xFFF000, 0) << "the unit is taken without an error";
+    const bool limitRead = std::find(c.reads.begin(), c.reads.end(), std::string_view(kHiLimit)) != c.reads.end();
+    if (limitRead) {
+        // The device holds its limit in its unit: 0.5 kg/s as 1800 kg/h.
+        EXPECT_TRUE(platform::com::Identical(Element(kHiLimit).TransientValue, Variant::Sng(1800.0f)))
+            << platform::com::CDbl(Element(kHiLimit).TransientValue);
+    }
+    EXPECT_EQ(Element(kHiLimit).nTransientUnit, kKgPerHour);
+    for (const auto& s : scale) {
+        SCOPED_TRACE(s.path);
+        const clsDataElement& el = Element(s.path);
+        EXPECT_TRUE(platform::com::Identical(el.TransientValue, Variant::Sng(s.planned)));
+        EXPECT_EQ(el.nTransientUnit, kKgPerHour);
+        EXPECT_EQ(el.StatusFlags() & 0x8, s.flagged ? 0x8 : 0);
+    }
+    EXPECT_TRUE(platform::app::ErrorSink::Instance().Empty());
+}
+
 const std::vector<const char*> kUnitOnly = {kMassFlowUnits};
 const std::vector<const char*> kUnitFirst = {kMassFlowUnits, "TRANS/1/FlowCori/MASS_FLOW_HI_LIMIT",
                                              "FUNC/1/AI/PV_SCALE/"};
@@ -173,5 +222,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"LoadedUnitOnly_RXD218", kRxd218Model, Planned::StoredAndLoaded, kUnitOnly},
                       ReadCase{"LoadedUnitLast_RXD218", kRxd218Model, Planned::StoredAndLoaded, kUnitLast}),
     dtm::testing::CaseName<ReadCase>);
+
+const std::vector<const char*> kUnitThenLimit = {kMassFlowUnits, "TRANS/1/FlowCori/MASS_FLOW_HI_LIMIT"};
+const std::vector<const char*> kLimitThenUnit = {"TRANS/1/FlowCori/MASS_FLOW_HI_LIMIT", kMassFlowUnits};
+INSTANTIATE_TEST_SUITE_P(BothOrders, UnitTakenWhole,
+                         ::testing::Values(ReadCase{"UnitOnly_RXD218", kRxd218Model, kHere, kUnitOnly},
+                                           ReadCase{"UnitFirst_RXD218", kRxd218Model, kHere, kUnitThenLimit},
+                                           ReadCase{"UnitLast_RXD218", kRxd218Model, kHere, kLimitThenUnit},
+                                           ReadCase{"UnitOnly_RXD214", kRxd214Model, kHere, kUnitOnly},
+                                           ReadCase{"UnitLast_RXD214", kRxd214Model, kHere, kLimitThenUnit}),
+                         dtm::testing::CaseName<ReadCase>);
 
 }  // namespace

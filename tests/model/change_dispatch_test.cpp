@@ -159,7 +159,7 @@ TEST_F(ChangeDispatch, AUnitChangeThatAValueCannotFollowIsRefusedWhole) {
     };
     const Case cases[] = {
         {"FUNC/1/AI/OUT_SCALE/Unit", 1318, "FUNC/1/AI/HI_HI_LIM", Variant::Sng(3E+38f)},  // kg/s to g/s
-        {"FUNC/4/TOT/UNIT_TOT", 1089, "FUNC/4/TOT/HI_HI_LIM", Variant::Dbl(1E+39)},       // a stored value, kg to g
+        {"FUNC/4/TOT/UNIT_TOT", 1089, "FUNC/4/TOT/HI_HI_LIM", Variant::Dbl(1E+36)},       // a stored value, kg to g
         {"TRANS/1/FlowCori/MASS_FLOW_UNITS", 1318, "FUNC/1/AI/PV_SCALE/Up_Val", Variant::Sng(3E+38f)},
     };
     struct State {

@@ -1,6 +1,7 @@
 // The element's data-set entries, its FDT parameter node and its documentation entry.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -327,6 +328,8 @@ TEST_F(ElementPersistence, UnreadableValueGivesTheInitialValue) {
         const char* line;  // the value entry as the saved text holds it
     } cases[] = {
         {1, "8\t0G"},      // octet string that is no hex text
+        {1, "8\t31BE008"}, // one of a lone last digit
+        {1, "8\t0"},
         {1, "3\t5"},       // octet string that is no text at all
         {8, "4\tabc"},     // a damaged Single field
         {2, "17\t300"},    // a damaged Byte field
@@ -445,15 +448,25 @@ TEST_F(ElementPersistence, FloatNodeCarriesItsUnitWhateverTheLocale) {
 }
 
 // A float goes into the parameter document as a number, a NaN or an infinity
-// as a word, that the reader takes back exactly, with its unit.
+// as a word, that the reader takes back exactly, with its unit; a NaN other
+// than the plain quiet one with its bits, so that its sign and payload come
+// back.
 TEST_F(ElementPersistence, FloatNodeReadsBackWhatItWrote) {
     const double inf = std::numeric_limits<double>::infinity();
+    const auto single = [](uint32_t bits) { return Variant::Sng(std::bit_cast<float>(bits)); };
+    const auto dbl = [](uint64_t bits) { return Variant::Dbl(std::bit_cast<double>(bits)); };
     const struct {
         int32_t type;
         Variant value;
         const char* text;
     } cases[] = {
         {8, Variant::Sng(std::numeric_limits<float>::quiet_NaN()), "NaN[kg/s]"},
+        {8, single(0x7FC00001), "NaN:7FC00001[kg/s]"},
+        {8, single(0xFFC12345), "NaN:FFC12345[kg/s]"},
+        {8, single(0xFFC00000), "NaN:FFC00000[kg/s]"},
+        {8, single(0x7FA00001), "NaN:7FA00001[kg/s]"},  // signalling
+        {9, dbl(0x7FF8000000000001), "NaN:7FF8000000000001[kg/s]"},
+        {9, dbl(0xFFF0000000000001), "NaN:FFF0000000000001[kg/s]"},
         {8, Variant::Sng(static_cast<float>(inf)), "Infinity[kg/s]"},
         {8, Variant::Sng(static_cast<float>(-inf)), "-Infinity[kg/s]"},
         {9, Variant::Dbl(std::numeric_limits<double>::quiet_NaN()), "NaN[kg/s]"},
@@ -485,10 +498,14 @@ TEST_F(ElementPersistence, FloatNodeReadsBackWhatItWrote) {
         auto twin = Twin(*el);
         ASSERT_TRUE(twin->ReadFromDtmVariable(node, mc.ctx)) << c.text;
         EXPECT_EQ(twin->TransientValue.Type(), c.value.Type()) << c.text;
-        if (std::isnan(platform::com::CDbl(c.value)))
-            EXPECT_TRUE(IsSameValue(twin->TransientValue, c.value)) << c.text;
+        if (c.type == 8)
+            EXPECT_EQ(std::bit_cast<uint32_t>(platform::com::CSng(twin->TransientValue)),
+                      std::bit_cast<uint32_t>(platform::com::CSng(c.value)))
+                << c.text;
         else
-            EXPECT_TRUE(Identical(twin->TransientValue, c.value)) << c.text;
+            EXPECT_EQ(std::bit_cast<uint64_t>(platform::com::CDbl(twin->TransientValue)),
+                      std::bit_cast<uint64_t>(platform::com::CDbl(c.value)))
+                << c.text;
         EXPECT_EQ(std::signbit(platform::com::CDbl(twin->TransientValue)), std::signbit(platform::com::CDbl(c.value)))
             << c.text;
         EXPECT_EQ(twin->nTransientUnit, kKgPerSecond) << c.text;
@@ -531,6 +548,10 @@ TEST_F(ElementPersistence, UnusableNodesLeaveTheValueAndUnit) {
         "<v name=\"FLOW\"><fdt:Value><fdt:Display string=\"abc[kg/h]\"/></fdt:Value></v>",
         "<v name=\"FLOW\"><fdt:Value><fdt:Display string=\"1.5[#x]\"/></fdt:Value></v>",
         "<v name=\"FLOW\"><fdt:Value><fdt:Display string=\"1.5[#99999]\"/></fdt:Value></v>",
+        // The bits of a NaN: no NaN (an infinity), too few digits, no hex digits.
+        "<v name=\"FLOW\"><fdt:Value><fdt:Display string=\"NaN:7F800000[kg/s]\"/></fdt:Value></v>",
+        "<v name=\"FLOW\"><fdt:Value><fdt:Display string=\"NaN:7FC001[kg/s]\"/></fdt:Value></v>",
+        "<v name=\"FLOW\"><fdt:Value><fdt:Display string=\"NaN:7FC0000G[kg/s]\"/></fdt:Value></v>",
         "<v><fdt:Value><fdt:Display string=\"1.5\"/></fdt:Value></v>",                // no name
     };
     auto el = Add("PHYS/FLOW", 8, 4);

@@ -304,42 +304,48 @@ TEST(ParameterDocumentUnits, ValuesFollowingADocumentsUnitKeepTheirElementsType)
 // An AI block whose output unit is its own text: the document names that
 // text as the unit of the block's values, and defines it itself with the
 // block's OUT_UNIT_TEXT. A new instance takes the values in that unit,
-// whether the text comes before or after them.
+// whether the text comes before or after them, whatever the text holds:
+// brackets, and bytes that are no UTF-8.
 TEST(ParameterDocumentUnits, ValuesInAUnitTextTheDocumentDefinesAreTakenWhateverTheOrder) {
-    const ModelInstance source = dtm::frame::NewModelInstance("RXD 218");
-    auto edit = [&](const std::string& path, const Variant& value) {
-        auto el = std::dynamic_pointer_cast<clsDataElement>(source.Parameters().Item(path));
-        el->TransientValue = el->GetTypedValue(value);
-        source.Parameters().NotifyChange(el, "");
-    };
-    edit("FUNC/1/AI/OUT_UNIT_TEXT", Variant("m\xC2\xB3/Tag"));
-    edit("FUNC/1/AI/OUT_SCALE/Unit", Variant::Lng(1995));
-    edit("FUNC/1/AI/OUT_SCALE/Up_Val", Variant::Dbl(8));
-    edit("FUNC/1/AI/HI_LIM", Variant::Dbl(5.5));
-    edit("FUNC/1/AI/LO_LIM", Variant::Dbl(-2.25));
-    const std::string out = source.ctx->ParameterService()->GetParameters(source.ctx, "FUNC/1/AI/", kFlags);
-    ASSERT_NE(out.find("5.5[m\xC2\xB3/Tag]"), std::string::npos);
+    using namespace std::string_literals;
+    for (const std::string& unitText :
+         {"m\xC2\xB3/Tag"s, "a[b"s, "["s, "x]"s, "[x]"s, "]a["s, "m\xB3/Tag"s, "t\x01g"s, "c\0d"s, "a\tb\r\nc"s}) {
+        SCOPED_TRACE(unitText);
+        const ModelInstance source = dtm::frame::NewModelInstance("RXD 218");
+        auto edit = [&](const std::string& path, const Variant& value) {
+            auto el = std::dynamic_pointer_cast<clsDataElement>(source.Parameters().Item(path));
+            el->TransientValue = el->GetTypedValue(value);
+            source.Parameters().NotifyChange(el, "");
+        };
+        edit("FUNC/1/AI/OUT_UNIT_TEXT", Variant(unitText));
+        edit("FUNC/1/AI/OUT_SCALE/Unit", Variant::Lng(1995));
+        edit("FUNC/1/AI/OUT_SCALE/Up_Val", Variant::Dbl(8));
+        edit("FUNC/1/AI/HI_LIM", Variant::Dbl(5.5));
+        edit("FUNC/1/AI/LO_LIM", Variant::Dbl(-2.25));
+        const std::string out = source.ctx->ParameterService()->GetParameters(source.ctx, "FUNC/1/AI/", kFlags);
+        ASSERT_NE(out.find("5.5["), std::string::npos);
 
-    xml::Document reversed;
-    ASSERT_TRUE(reversed.LoadXML(out));
-    auto set = reversed.SelectSingleNode("FDT/DtmParameter/ParameterSet");
-    const auto nodes = set->SelectNodes("fdt:DtmVariable");
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) set->AppendChild(*it);
-    for (const std::string& doc : {out, reversed.Xml()}) {
-        const ModelInstance target = dtm::frame::NewModelInstance("RXD 218");
-        EXPECT_TRUE(target.ctx->ParameterService()->SetParameters(doc, target.ctx, "FUNC/1/AI/", kFlags));
-        for (const auto& item : source.Parameters().StartingWith("FUNC/1/AI/")) {
-            const auto& a = dynamic_cast<const clsDataElement&>(*item);
-            const auto& b = dynamic_cast<const clsDataElement&>(*target.Parameters().Item(a.Name));
-            // A float comes back as the Single it is typed as (bit for bit), a
-            // number as the same number.
-            const Variant& held = a.TransientValue;
-            if (a.ValueType == 8 && held.IsNumberType())
-                EXPECT_TRUE(platform::com::Identical(b.TransientValue, Variant::Sng(platform::com::CSng(held))))
-                    << a.Name;
-            else
-                EXPECT_TRUE(dtm::IsSameValue(b.TransientValue, held)) << a.Name;
-            EXPECT_EQ(b.nTransientUnit, a.nTransientUnit) << a.Name;
+        xml::Document reversed;
+        ASSERT_TRUE(reversed.LoadXML(out));
+        auto set = reversed.SelectSingleNode("FDT/DtmParameter/ParameterSet");
+        const auto nodes = set->SelectNodes("fdt:DtmVariable");
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) set->AppendChild(*it);
+        for (const std::string& doc : {out, reversed.Xml()}) {
+            const ModelInstance target = dtm::frame::NewModelInstance("RXD 218");
+            EXPECT_TRUE(target.ctx->ParameterService()->SetParameters(doc, target.ctx, "FUNC/1/AI/", kFlags));
+            for (const auto& item : source.Parameters().StartingWith("FUNC/1/AI/")) {
+                const auto& a = dynamic_cast<const clsDataElement&>(*item);
+                const auto& b = dynamic_cast<const clsDataElement&>(*target.Parameters().Item(a.Name));
+                // A float comes back as the Single it is typed as (bit for bit), a
+                // number as the same number.
+                const Variant& held = a.TransientValue;
+                if (a.ValueType == 8 && held.IsNumberType())
+                    EXPECT_TRUE(platform::com::Identical(b.TransientValue, Variant::Sng(platform::com::CSng(held))))
+                        << a.Name;
+                else
+                    EXPECT_TRUE(dtm::IsSameValue(b.TransientValue, held)) << a.Name;
+                EXPECT_EQ(b.nTransientUnit, a.nTransientUnit) << a.Name;
+            }
         }
     }
 }

@@ -177,21 +177,29 @@ TEST_F(UnitConversion, InADeviceAnswerOnlyTheCopiesTheDeviceReportedKeepTheirNum
 }
 
 // A pair whose value the element cannot hold in the new unit refuses the
-// conversion of the whole element: no pair changes, the error is 6.
+// conversion of the whole element: no pair changes, the error is 6. A value
+// at or beyond the profile's start value ±3.402823E+38 means "no limit" in
+// any unit: it keeps its number, as an infinite one does.
 TEST_F(UnitConversion, AValueTheElementCannotHoldLeavesEveryPairAsItWas) {
     constexpr int16_t kGramPerSecond = 1318;
     constexpr int16_t kTonnePerSecond = 1326;
+    const Variant kept;  // the persistent value keeps its number
     struct {
         const char* what;
         Variant persistent;
         int16_t newUnit;
         int32_t error;
+        Variant persistentAfter;
     } cases[] = {
-        {"a float maximum into a smaller unit", Variant::Sng(3E+38f), kGramPerSecond, 6},
-        {"a stored value beyond the float range into a smaller unit", Variant::Dbl(1E+39), kGramPerSecond, 6},
-        {"the same into a larger unit", Variant::Dbl(1E+39), kTonnePerSecond, 0},
-        {"an infinite value keeps its number", Variant::Sng(std::numeric_limits<float>::infinity()),
-         kGramPerSecond, 0},
+        {"a large Single into a smaller unit", Variant::Sng(3E+38f), kGramPerSecond, 6, kept},
+        {"a stored Double that a smaller unit takes past the float range", Variant::Dbl(1E+36), kGramPerSecond, 6,
+         kept},
+        {"the same into a larger unit", Variant::Dbl(1E+36), kTonnePerSecond, 0, Variant::Sng(1E+33f)},
+        {"the profile's start value", Variant::Sng(3.402823E+38f), kGramPerSecond, 0, kept},
+        {"the lowest Single", Variant::Sng(-std::numeric_limits<float>::max()), kGramPerSecond, 0, kept},
+        {"a stored value beyond the float range", Variant::Dbl(1E+39), kGramPerSecond, 0, kept},
+        {"the same into a larger unit, still no limit", Variant::Dbl(-1E+39), kTonnePerSecond, 0, kept},
+        {"an infinite value", Variant::Sng(std::numeric_limits<float>::infinity()), kGramPerSecond, 0, kept},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,15 +216,57 @@ TEST_F(UnitConversion, AValueTheElementCannotHoldLeavesEveryPairAsItWas) {
         EXPECT_EQ(target.nPersistentUnit, converted ? c.newUnit : kKgPerSecond);
         if (converted) {
             EXPECT_TRUE(Identical(target.DeviceValue, Variant::Sng(c.newUnit == kGramPerSecond ? 1000.0f : 0.001f)));
-            EXPECT_EQ(target.PersistentValue.Type(), platform::com::VarType::Single);
-            if (std::isinf(platform::com::CDbl(c.persistent))) {
-                EXPECT_TRUE(Identical(target.PersistentValue, c.persistent));
-            }
+            EXPECT_TRUE(Identical(target.PersistentValue, c.persistentAfter.IsEmpty() ? c.persistent : c.persistentAfter))
+                << platform::com::CDbl(target.PersistentValue);
         } else {
             EXPECT_TRUE(Identical(target.DeviceValue, Variant::Sng(1.0f)));
             EXPECT_TRUE(Identical(target.TransientValue, Variant::Sng(2.0f)));
             EXPECT_TRUE(Identical(target.PersistentValue, c.persistent));
         }
+        EXPECT_EQ(target.StatusFlags(), 0);
+    }
+}
+
+// A device answer is taken whole: a value the device did not report that
+// the unit it reported cannot express keeps its number (no error), takes the
+// unit and is flagged as one to be entered again (&H8); a value the device
+// reported, one that converts and one that means "no limit" are not flagged.
+TEST_F(UnitConversion, InADeviceAnswerAValueTheUnitCannotExpressKeepsItsNumberAndIsFlagged) {
+    constexpr int16_t kGramPerSecond = 1318;
+    constexpr uint8_t kReported = clsDataModel::kReportedDeviceValue | clsDataModel::kReportedTransientValue;
+    const Variant large = Variant::Sng(1E+37f), noLimit = Variant::Sng(3.402823E+38f);
+    const struct {
+        const char* what;
+        Variant value;
+        uint8_t reported;
+        Variant after;
+        bool flagged;
+    } cases[] = {
+        {"not reported, cannot be expressed", large, 0, large, true},
+        {"reported", large, kReported, large, false},
+        {"not reported, converts", Variant::Sng(2.5f), 0, Variant::Sng(2500.0f), false},
+        {"not reported, no limit", noLimit, 0, noLimit, false},
+    };
+    model.TakingDeviceAnswer(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        target.StatusFlags(0);
+        target.nDeviceUnit = target.nTransientUnit = target.nPersistentUnit = kKgPerSecond;
+        target.DeviceValue = target.TransientValue = c.value;
+        // A device answer empties the stored value of what it reports.
+        target.PersistentValue = c.reported ? Variant() : c.value;
+        unit.DeviceValue = unit.TransientValue = unit.PersistentValue = Variant::Lng(kGramPerSecond);
+        model.DeviceReported(target, c.reported);
+
+        EXPECT_EQ(ErrorOf([&] { ConvertUnitValues(model, target, unit); }), 0);
+
+        EXPECT_TRUE(Identical(target.DeviceValue, c.after));
+        EXPECT_TRUE(Identical(target.TransientValue, c.after));
+        EXPECT_TRUE(Identical(target.PersistentValue, c.reported ? Variant() : c.after));
+        EXPECT_EQ(target.nDeviceUnit, kGramPerSecond);
+        EXPECT_EQ(target.nTransientUnit, kGramPerSecond);
+        EXPECT_EQ(target.nPersistentUnit, kGramPerSecond);
+        EXPECT_EQ(target.StatusFlags(), c.flagged ? 0x8 : 0);
     }
 }
 
