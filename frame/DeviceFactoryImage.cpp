@@ -89,6 +89,21 @@ std::string LengthRefusal(const clsDataElement& el, const std::string& text, con
     return "";
 }
 
+// A new device holds zeros where the model has no initial value (the values
+// only the device fills: block objects, alarms), which the DTM's coding does
+// not code as a number.
+void ZeroWhereNoValue(clsDataElement& el) {
+    if (!el.TransientValue.IsEmpty()) return;
+    if (el.ValueType == 1 && el.ValueTypeLength > 0) {
+        el.TransientValue = platform::Variant::ByteArray(std::vector<uint8_t>(static_cast<size_t>(el.ValueTypeLength), 0));
+    } else if (el.ValueType == 11 || el.ValueType == 12) {
+        el.TransientValue = platform::Variant::Date(0);  // no time stamp: all zeros
+    } else {
+        const platform::Variant zero = el.GetTypedValue(platform::Variant::Lng(0));
+        if (!zero.IsNull()) el.TransientValue = zero;
+    }
+}
+
 }  // namespace
 
 void ElementCoding::Apply(std::vector<uint8_t>& bytes) const {
@@ -131,6 +146,8 @@ std::optional<ElementCoding> CodeElementValue(const std::string& deviceTypeName,
 
 FactoryImage BuildFactoryImage(const std::string& deviceTypeName) {
     const ModelInstance instance = NewModelInstance(deviceTypeName, true);
+    for (const auto& item : instance.Parameters())
+        if (auto el = std::dynamic_pointer_cast<clsDataElement>(item)) ZeroWhereNoValue(*el);
     FactoryImage image;
     for (const auto& item : instance.Parameters()) {
         auto el = std::dynamic_pointer_cast<clsDataElement>(item);

@@ -56,6 +56,11 @@ bool IsNumericType(int32_t valueType) {
     return (valueType >= 2 && valueType <= 9) || valueType == 15 || valueType == 16;
 }
 
+// The codings of whole numbers.
+bool IsIntegerType(int32_t valueType) { return (valueType >= 2 && valueType <= 7) || valueType == 16; }
+
+bool HasFraction(double number) { return std::isfinite(number) && number != std::trunc(number); }
+
 // Limits of a numeric value type; false for types without limits. A Single
 // and a Double reach to the largest value they hold.
 bool TypeLimits(int32_t valueType, double& lo, double& hi) {
@@ -271,9 +276,16 @@ int32_t clsDataElement::CalcParamErrorFlags(const Ctx& DTMContext, const Variant
     if (type == 1) return !ValueCheck && ValueTypeLength > 0 && aValue.IsByteArray() && aValue.Count() > ValueTypeLength
                               ? kErrTooLong
                               : 0;
+    // No value is nothing to check: what a new data set holds for every value
+    // only the device fills, and what a float the device answered as "no
+    // value" holds. A download does not code it.
+    if (aValue.IsEmpty()) return 0;
     const bool numericType = IsNumericType(type);
     if (numericType && !com::IsNumeric(aValue)) return kErrNotValid;
-    if (IsNaN(aValue)) return 0;
+    // A NaN and the infinities lie outside every range and every type's limits.
+    if (IsNaN(aValue)) return kErrOutOfRange;
+    // An integer type holds no fraction (a stored data set may hold one).
+    if (IsIntegerType(type) && HasFraction(com::CDbl(aValue))) return kErrNotValid;
 
     if (GetRange(0, minValue, maxValue)) {
         // Ranges are stated in the initial unit; numbers are compared as
@@ -301,6 +313,33 @@ bool clsDataElement::WithinTypeLimits(const Variant& aValue) const {
     if (!TypeLimits(ValueType, lo, hi)) return true;
     const double v = com::CDbl(aValue);
     return !(v < lo || v > hi);
+}
+
+bool clsDataElement::CodesWholeNumbers() const { return IsIntegerType(ValueType); }
+
+bool clsDataElement::LimitsOfType(double& lo, double& hi) const { return TypeLimits(ValueType, lo, hi); }
+
+bool clsDataElement::IsValueOfItsKind(const Variant& value) const {
+    if (value.IsEmpty()) return true;
+    const int32_t type = ValueType;
+    try {
+        if (IsNumericType(type)) {
+            if (!com::IsNumeric(value)) return false;
+            if (!IsIntegerType(type)) return true;
+            // Past its coding but within what a 32-bit integer holds, a
+            // number is taken and flagged; beyond, it is no integer the
+            // element can hold at all.
+            const double number = com::CDbl(value);
+            double lo = 0, hi = 0;
+            TypeLimits(type, lo, hi);
+            return number >= -2147483648.0 && number <= std::max(hi, 2147483647.0);
+        }
+        if (type == 10) com::CBool(value);
+        if (type >= 11 && type <= 13) com::CDate(value);
+    } catch (const com::ComError&) {
+        return false;
+    }
+    return true;
 }
 
 int32_t clsDataElement::CalcParamStatusFlags(const Ctx&, const Variant& newValue) const {

@@ -157,6 +157,18 @@ public:
     // Whether a number lies within the limits of the value type (types
     // without limits: always).
     bool WithinTypeLimits(const platform::Variant& aValue) const;
+    // Whether the element's type codes whole numbers (the integer types).
+    bool CodesWholeNumbers() const;
+    // The lowest and highest number of the value type; false for types without limits.
+    bool LimitsOfType(double& lo, double& hi) const;
+    // Whether a stored value is one of the element's kind: no value; for a
+    // number element a number (also a text that reads as one), for an
+    // integer element one a 32-bit integer holds (past its coding or with a
+    // fraction too, which the value checks flag); for a Boolean or date
+    // element a value that converts to one; for the other types any value. A
+    // text that is no number in a number element, or a number past every
+    // 32-bit integer in an integer element, is no value the element can read.
+    bool IsValueOfItsKind(const platform::Variant& value) const;
     // Whether a typed value from a parameter document is one the element can
     // hold: a number within its type's limits, a text or octet string of any
     // length, and passing the element's ValueCheck, which (where there is

@@ -6,11 +6,14 @@
 // as display text, floats followed by their unit in brackets. A secret element
 // writes its initial value in place of its own everywhere and loads none: its
 // stored value is always its initial value. A stored value is taken exactly as
-// it is stored, also one outside the element's range, length or type: the
-// value checks flag it. Only an entry that cannot be read is not taken (the
-// element holds its initial value and tells the context), and an element
-// without entries holds its initial value, unit and flags, as in a new data
-// set.
+// it is stored, also one outside the element's range or length, a float past
+// the Single's or an integer with a fraction: the value checks flag it. Only
+// an entry that cannot be read is not taken (the element holds its initial
+// value and tells the context), and an element without entries holds its
+// initial value, unit and flags, as in a new data set. A value that is no
+// value of the element's kind at all (a text that is no number in a number
+// element, a number past every 32-bit integer in an integer element) is an
+// entry the element cannot read.
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -188,6 +191,17 @@ std::string NaNText(Float value) {
     return kNaNBitsPrefix + com::HexFromBytes(bytes);
 }
 
+// The number of a text with a fraction, as a Double: a stored data set may
+// hold one in an integer element, and the element's document carries it as
+// it is, for the value checks to flag. Null for a whole number or a text that
+// is no number.
+Variant FractionOf(const std::string& text) {
+    const Variant value(text);
+    if (!com::IsNumeric(value)) return Variant::Null();
+    const double number = com::CDbl(value);
+    return std::isfinite(number) && number != std::trunc(number) ? Variant::Dbl(number) : Variant::Null();
+}
+
 // The shortest text of at least `digits` (7 for a Single, 15 for a Double, as
 // CStr writes them) significant digits that reads back as the same number.
 template <class Float>
@@ -299,6 +313,7 @@ bool clsDataElement::ReadFromPropBag(com::PropertyBag& PropBag, Ctx DTMContext) 
         try {
             Variant value = ReadValueEntry(PropBag, Name, ValueType);
             if (value.IsString() && value.StrRef().empty() && ValueType != 14) value = Variant();
+            if (!IsValueOfItsKind(value)) com::Raise(com::errTypeMismatch);
             TransientValue = value;
             PersistentValue = TransientValue;
             nPersistentUnit = nTransientUnit;
@@ -372,14 +387,16 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
         }
         // The value and its unit are taken together or not at all, and only
         // when the element can hold the value: the frame's document is not
-        // trusted. No text (but for a text) is the document of an element
-        // holding no value: such an element takes it, no other is emptied.
+        // trusted. No text (but for a text) is no value, as the DTM writes
+        // an element that holds none (a float the device answered as "no
+        // value"): the element takes it, and a download does not code it.
         Variant typed = Variant::Null();
         if (unitOk) {
             if (valueText.empty() && ValueType != 14) {
-                if (TransientValue.IsEmpty()) typed = Variant();
+                typed = Variant();
             } else {
                 if (IsFloatType(ValueType)) typed = NonFiniteValue(valueText, ValueType);
+                if (CodesWholeNumbers()) typed = FractionOf(valueText);
                 if (typed.IsNull()) typed = GetTypedValue(Variant(valueText));
             }
         }
@@ -402,6 +419,7 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
 bool clsDataElement::FitsElement(const Variant& typed) const {
     // An element with a check of its own (the slave parameter set, its slot
     // codes) is held to that check, which also says how long it may be.
+    if (typed.IsEmpty()) return true;  // no value, which a download does not code
     if (ValueCheck) return ValueCheck(typed);
     // A text or an octet string of any length is held, as a load holds it:
     // the value checks flag one longer than the element, and a download does

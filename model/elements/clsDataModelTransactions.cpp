@@ -6,6 +6,7 @@
 // response error bits and command error text.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -167,27 +168,119 @@ uint8_t DecodeBitField(uint8_t byte, uint8_t mask) {
     return v;
 }
 
+// ---- What a write codes ----
+
+bool IsWrittenType(int32_t valueType) {
+    return (valueType >= 1 && valueType <= 8) || valueType == 10 || valueType == 11 || valueType == 14 ||
+           valueType == 16;
+}
+
+// A value as a refusal names it: a text in quotes, a number as the DTM shows it.
+std::string ValueText(const Variant& value) {
+    if (value.IsString()) return "\"" + value.StrRef() + "\"";
+    try {
+        return platform::com::CStr(value);
+    } catch (const platform::com::ComError&) {
+        return platform::com::TypeName(value);
+    }
+}
+
+std::string LimitText(double limit) {
+    if (std::fabs(limit) == std::numeric_limits<float>::max()) return limit < 0 ? "-3.4028235E+38" : "3.4028235E+38";
+    return platform::com::CStr(Variant::Dbl(limit));
+}
+
+// Why the element's value cannot be coded for the device, "" when it can:
+// no value (a float the device answered as "no value"), no number, a
+// fraction or a number past its type's limits for a number, a text or octet
+// string longer than the element. `number` gets the error's number.
+std::string WhyNotCodable(const clsDataElement& el, int32_t& number) {
+    namespace com = platform::com;
+    const Variant& v = el.TransientValue;
+    number = com::errTypeMismatch;
+    if (v.IsEmpty()) return "holds no value";
+    if (el.ValueType == 14) {
+        const int32_t length = com::vb::Len(com::CStr(v));
+        number = com::errInvalidArgument;
+        if (el.ValueTypeLength >= 0 && length > el.ValueTypeLength)
+            return "holds a text of " + std::to_string(length) + " characters, longer than its length of " +
+                   std::to_string(el.ValueTypeLength);
+        return "";
+    }
+    if (el.ValueType == 1) {
+        number = com::errInvalidArgument;
+        if (v.IsByteArray() && el.ValueTypeLength >= 0 && v.Count() > el.ValueTypeLength)
+            return "holds " + std::to_string(v.Count()) + " octets, more than its length of " +
+                   std::to_string(el.ValueTypeLength);
+        return "";
+    }
+    double lo = 0, hi = 0;
+    if (el.ValueType == 10 || el.ValueType == 11 || !el.LimitsOfType(lo, hi)) return "";
+    if (!com::IsNumeric(v)) return "holds " + ValueText(v) + ", which is no number";
+    const double d = com::CDbl(v);
+    const std::string range = "outside the range of its type (" + LimitText(lo) + " to " + LimitText(hi) + ")";
+    if (el.CodesWholeNumbers()) {
+        if (std::isnan(d)) return "holds " + ValueText(v) + ", which is no number";
+        number = com::errOverflow;
+        if (d < lo || d > hi) return "holds " + ValueText(v) + ", " + range;
+        number = com::errTypeMismatch;
+        if (d != std::trunc(d)) return "holds " + ValueText(v) + ", a fraction, which its type does not hold";
+        return "";
+    }
+    // A float: the nearest Single, a NaN and the infinities as they are.
+    if (!std::isfinite(d) || !el.GetTypedValue(v).IsNull()) return "";
+    number = com::errOverflow;
+    if (std::fabs(d) > hi) return "holds " + ValueText(v) + ", " + range;
+    number = com::errTypeMismatch;
+    return "holds " + ValueText(v) + ", which is no number";
+}
+
+// The Single a float element's value is coded as: a Single as it is (a NaN
+// with its payload), a NaN or an infinity of another type as such, any other
+// number as the nearest Single, as the element types it (the largest Single
+// for 3.4028235E+38).
+float SingleToCode(const clsDataElement& el, const Variant& v) {
+    if (v.Type() == platform::com::VarType::Single) return platform::com::CSng(v);
+    const double d = platform::com::CDbl(v);
+    if (!std::isfinite(d)) return static_cast<float>(d);
+    return platform::com::CSng(el.GetTypedValue(v));
+}
+
+// Codes the element's value at its DataPosition. A value the element's type
+// cannot hold is not coded: the error names the element, the value and why.
 void EncodeElementValue(const TransAddress& address, TransactionData& buf, const clsDataElement& el,
                         bool bDownLoad) {
     using namespace platform::com;
-    if (!bDownLoad || !address.Addresses(el) || el.DataPosition < 0) return;
-    buf.Position(el.DataPosition);
+    if (!bDownLoad || !address.Addresses(el) || el.DataPosition < 0 || !IsWrittenType(el.ValueType)) return;
+    const std::string notWritten = "; it is not written to the device";
+    int32_t number = 0;
+    if (const std::string why = WhyNotCodable(el, number); !why.empty()) Raise(number, el.Name + " " + why + notWritten);
     const Variant& v = el.TransientValue;
     bool order = el.RawByteOrder;
-    switch (el.ValueType) {
-        case 1: buf.WriteBytes(order ? v : ReverseOctets(v), el.ValueTypeLength); break;
-        case 2: EncodeBitField(buf, v, el.AccessMask); break;
-        case 3: buf.WriteUnsigned16(CLng(v), order); break;
-        case 4: buf.WriteUnsigned24(CLng(v), order); break;
-        case 5: buf.WriteInteger16(CInt(v), order); break;
-        case 6: buf.WriteInteger24(CLng(v)); break;
-        case 7: buf.WriteInteger32(CLng(v), order); break;
-        case 8: buf.WriteFloat(CSng(v)); break;
-        case 10: buf.WriteByte(v); break;
-        case 11: buf.WriteDate(CDate(v).DateSerial(), TransactionData::kDateFormatProfibus); break;
-        case 14: EncodeText(buf, el); break;
-        case 16: buf.WriteUnsigned32(CDbl(v), order); break;
-        default: break;  // 12 is never written; the others have no coding
+    if (el.ValueType == 14) {  // a text names a character its coding lacks itself
+        buf.Position(el.DataPosition);
+        EncodeText(buf, el);
+        return;
+    }
+    try {
+        buf.Position(el.DataPosition);
+        switch (el.ValueType) {
+            case 1: buf.WriteBytes(order ? v : ReverseOctets(v), el.ValueTypeLength); break;
+            case 2: EncodeBitField(buf, v, el.AccessMask); break;
+            case 3: buf.WriteUnsigned16(CLng(v), order); break;
+            case 4: buf.WriteUnsigned24(CLng(v), order); break;
+            case 5: buf.WriteInteger16(CInt(v), order); break;
+            case 6: buf.WriteInteger24(CLng(v)); break;
+            case 7: buf.WriteInteger32(CLng(v), order); break;
+            case 8: buf.WriteFloat(SingleToCode(el, v)); break;
+            case 10: buf.WriteByte(v); break;
+            case 11: buf.WriteDate(CDate(v).DateSerial(), TransactionData::kDateFormatProfibus); break;
+            case 16: buf.WriteUnsigned32(CDbl(v), order); break;
+            default: break;
+        }
+    } catch (const ComError& e) {
+        Raise(e.number, el.Name + " holds " + ValueText(v) + ", which its coding cannot take (" + e.description + ")" +
+                            notWritten);
     }
 }
 

@@ -1,12 +1,17 @@
 // Values an instance holds that lie at the ends of their type or outside the
-// ranges the DTM gives its elements, as a device may hold them, and texts and
-// octet strings longer than their elements, as a stored data set may hold
-// them, also texts whose bytes are no UTF-8: every element of both models,
-// stored and loaded into a new instance,
-// and through the whole instance's parameter document into a new instance,
-// comes back as it was held.
+// ranges the DTM gives its elements, floats with no value, infinite or NaN,
+// as a device may hold them, and texts and octet strings longer than their
+// elements, texts whose bytes are no UTF-8 and integers with a fraction, as a
+// stored data set may hold them: every element of both models, stored and
+// loaded into a new instance, and through the whole instance's parameter
+// document into a new instance, comes back as it was held; the value checks
+// flag what no value of its type is, and a download codes what its type
+// holds and refuses the rest, naming the element and why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -14,8 +19,12 @@
 
 #include "DtmFixture.h"
 #include "core/services/ProjectHelpers.h"
+#include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/com/PropertyBag.h"
+#include "platform/ctl/ctlParameter.h"
 #include "platform/fdt/DtmInterfaces.h"
+#include "platform/rt/IPrivateDataModel.h"
+#include "platform/rt/Transaction.h"
 
 namespace {
 
@@ -23,11 +32,19 @@ using dtm::clsDataElement;
 using dtm::frame::FrameSession;
 using platform::Variant;
 
+constexpr int32_t kNotChecked = -1;
+
 // The value class an instance is filled with: the value an element holds in
-// it, or Empty for an element the class leaves as it is.
+// it, or Empty for an element the class leaves as it is (`noValue`: the
+// class's elements hold Empty); the error flags the value checks give each of
+// them; what a download makes of them: coded ("") or refused with a reason
+// saying this (nullptr: not looked at).
 struct ValueClass {
     const char* name;
     Variant (*valueOf)(const clsDataElement& el);
+    bool noValue = false;
+    int32_t errorFlags = kNotChecked;
+    const char* refusal = nullptr;
 };
 
 bool IsFloat(const clsDataElement& el) { return el.ValueType == 8; }
@@ -82,16 +99,57 @@ Variant NotUtf8Text(const clsDataElement& el) {
     return Variant(text);
 }
 
+// Whether the element's value is a unit code: its list offers units only.
+bool IsUnitElement(const clsDataElement& el) {
+    const auto list = platform::ctl::ParseValueList(std::string(el.ValueList));
+    return el.ValueType == 3 && !list.empty() && std::all_of(list.begin(), list.end(), [](const auto& entry) {
+        return entry.code >= dtm::pp3MinUnitIdx && entry.code <= dtm::pp3MaxUnitIdx;
+    });
+}
+
+// A number with a fraction in the middle of an integer element's coding, as
+// a stored data set may hold one. Not for an element with a check of its own,
+// nor for a unit element, whose code the values of its block follow, nor for
+// what the model derives another value from: the operation hours (a text of
+// them) and the zero point adjustment (the DTM's variable of it, which a load
+// resets).
+Variant IntegerWithFraction(const clsDataElement& el) {
+    double lowest = 0, highest = 0;
+    if (!el.CodesWholeNumbers() || el.ValueCheck || IsUnitElement(el) || !el.LimitsOfType(lowest, highest) ||
+        el.Name.starts_with("PHYS/MANU/OPERATION_HOUR/") || el.Name.ends_with("ZERO_POINT_ADJUST"))
+        return Variant();
+    return Variant::Dbl(std::floor(lowest / 2 + highest / 2) + 0.5);
+}
+
+// The infinities and a NaN, spread over the floats by their names' lengths.
+Variant InfinityOrNaN(const clsDataElement& el) {
+    if (!IsFloat(el)) return Variant();
+    const float values[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    return Variant::Sng(values[el.Name.size() % std::size(values)]);
+}
+
+// A marker for the elements a class leaves with no value.
+Variant NoValueOfAFloat(const clsDataElement& el) { return IsFloat(el) ? Variant::Bool(true) : Variant(); }
+
 const ValueClass kValueClasses[] = {
     {"LargestSingle",
-     [](const clsDataElement& el) { return IsFloat(el) ? Variant::Sng(std::numeric_limits<float>::max()) : Variant(); }},
+     [](const clsDataElement& el) { return IsFloat(el) ? Variant::Sng(std::numeric_limits<float>::max()) : Variant(); },
+     false, kNotChecked, ""},
     {"LowestSingle",
-     [](const clsDataElement& el) { return IsFloat(el) ? Variant::Sng(-std::numeric_limits<float>::max()) : Variant(); }},
+     [](const clsDataElement& el) { return IsFloat(el) ? Variant::Sng(-std::numeric_limits<float>::max()) : Variant(); },
+     false, kNotChecked, ""},
     // The profile's start value, 3.402823E+38, as a float holds it.
-    {"ProfileStartValue", [](const clsDataElement& el) { return IsFloat(el) ? Variant::Sng(3.402823E+38f) : Variant(); }},
+    {"ProfileStartValue", [](const clsDataElement& el) { return IsFloat(el) ? Variant::Sng(3.402823E+38f) : Variant(); },
+     false, kNotChecked, ""},
     {"OutsideTheRange", OutsideTheRange},
     {"LongerThanItsLength", LongerThanItsLength},
     {"TextsNotUtf8", NotUtf8Text},
+    {"IntegerFractions", IntegerWithFraction, false, 0x2000, ", a fraction, which its type does not hold"},
+    // Floats the device answered as "no value", never read before.
+    {"FloatsWithoutValue", NoValueOfAFloat, true, 0, " holds no value"},
+    // Kept bit for bit, outside every range.
+    {"InfinitiesAndNaN", InfinityOrNaN, false, 0x4000, ""},
 };
 
 struct Case {
@@ -112,8 +170,9 @@ protected:
         for (const auto& item : Params()) {
             auto& el = dynamic_cast<clsDataElement&>(*item);
             if (el.ValueType == 0 || el.Secret || el.Name == "~/DataStatus") continue;
-            const Variant value = GetParam().values.valueOf(el);
+            Variant value = GetParam().values.valueOf(el);
             if (value.IsEmpty()) continue;
+            if (GetParam().values.noValue) value = Variant();
             // As a device's answer leaves it.
             el.TransientValue = value;
             el.DeviceValue = value;
@@ -136,8 +195,10 @@ protected:
             const auto& a = dynamic_cast<const clsDataElement&>(*item);
             if (a.ValueType == 0 || a.Name == "~/DataStatus") continue;
             const auto& b = dynamic_cast<const clsDataElement&>(*other.Context()->Parameters()->Item(a.Name));
-            const Variant expected =
-                exact || a.TransientValue.IsEmpty() ? a.TransientValue : a.GetTypedValue(a.TransientValue);
+            // A float's document text is the Single it holds; an integer's carries its fraction.
+            const Variant expected = exact || a.TransientValue.IsEmpty() || a.CodesWholeNumbers()
+                                         ? a.TransientValue
+                                         : a.GetTypedValue(a.TransientValue);
             const bool same = exact || IsFloat(a) ? platform::com::Identical(b.TransientValue, expected)
                                                   : dtm::IsSameValue(b.TransientValue, expected);
             if (!same || a.nTransientUnit != b.nTransientUnit) differing.push_back(a.Name);
@@ -168,13 +229,72 @@ TEST_P(HeldValuesRoundTrip, TheWholeDocumentTakesEveryValueBackIntoANewInstance)
     EXPECT_EQ(Differing(other, false), std::vector<std::string>{});
 }
 
-std::vector<Case> EveryCase() {
+// The classes whose flags, and whose coding, are the same for each of their elements.
+using HeldValueChecks = HeldValuesRoundTrip;
+using HeldValueCoding = HeldValuesRoundTrip;
+
+TEST_P(HeldValueChecks, FlagWhatNoValueOfItsTypeIs) {
+    const int32_t expected = GetParam().values.errorFlags;
+    std::vector<std::string> otherwise;
+    for (const std::string& name : held) {
+        const clsDataElement& el = Element(name);
+        if (el.CalcParamErrorFlags(session.Context(), el.TransientValue) != expected) otherwise.push_back(name);
+    }
+    EXPECT_EQ(otherwise, std::vector<std::string>{});
+}
+
+// Each element is coded on its own, as a write of it or of its record codes it.
+TEST_P(HeldValueCoding, CodesWhatTheTypeHoldsAndRefusesTheRestSayingWhy) {
+    const char* refusal = GetParam().values.refusal;
+    auto model = Params().DataModel();
+    std::vector<std::string> otherwise;
+    size_t coded = 0;
+    for (const std::string& name : held) {
+        auto el = std::dynamic_pointer_cast<clsDataElement>(Params().Item(name));
+        if (el->Slot < 0 || el->Slot > 255 || el->index < 0 || el->index > 255 || el->DataPosition < 0) continue;
+        ++coded;
+        auto trans = std::make_shared<platform::rt::Transaction>();
+        std::string said;
+        try {
+            model->BuildTransactionRequest(session.Context(), trans, true, el);
+        } catch (const platform::com::ComError& e) {
+            said = e.description;
+        }
+        if (*refusal == '\0') {
+            // A float goes out as the Single it holds, bit for bit.
+            bool same = said.empty();
+            if (same && IsFloat(*el)) {
+                const std::vector<uint8_t> bytes = trans->TransData().ToBytes();
+                const auto at = static_cast<size_t>(el->DataPosition);
+                const auto bits = std::bit_cast<uint32_t>(platform::com::CSng(el->TransientValue));
+                same = bytes.size() >= at + 4 &&
+                       (uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+                        bytes[at + 3]) == bits;
+            }
+            if (!same) otherwise.push_back(name + ": " + (said.empty() ? "coded other bits" : said));
+        } else if (!said.starts_with(name + " holds") || said.find(refusal) == std::string::npos ||
+                   !said.ends_with("; it is not written to the device")) {
+            otherwise.push_back(name + ": " + (said.empty() ? "coded" : said));
+        }
+    }
+    EXPECT_GT(coded, 10u);
+    EXPECT_EQ(otherwise, std::vector<std::string>{});
+}
+
+std::vector<Case> EveryCase(bool (*wanted)(const ValueClass&) = nullptr) {
     std::vector<Case> cases;
     for (const int model : {dtm::frame::kRxd214, dtm::frame::kRxd218})
-        for (const ValueClass& values : kValueClasses) cases.push_back({model, values});
+        for (const ValueClass& values : kValueClasses)
+            if (!wanted || wanted(values)) cases.push_back({model, values});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, HeldValuesRoundTrip, ::testing::ValuesIn(EveryCase()), CaseName);
+INSTANTIATE_TEST_SUITE_P(BothModels, HeldValueChecks,
+                         ::testing::ValuesIn(EveryCase([](const ValueClass& c) { return c.errorFlags != kNotChecked; })),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(BothModels, HeldValueCoding,
+                         ::testing::ValuesIn(EveryCase([](const ValueClass& c) { return c.refusal != nullptr; })),
+                         CaseName);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -146,6 +147,22 @@ Variant ProfileStartValue(const Target& s) {
     if (s.el.ValueType != kFloat) return {};
     const auto start = static_cast<float>(kProfileStartValue);
     return Variant::Sng(s.ordinal % 2 == 0 ? start : -start);
+}
+
+// The two codings of a float the device has no value for.
+Variant FloatWithoutValue(const Target& s) {
+    if (s.el.ValueType != kFloat) return {};
+    return Float(s.ordinal % 2 == 0 ? 0x7FFFFFFF : 0xFFFFFFFF);
+}
+
+// The infinities and a NaN, as a device may report them. The scales of the
+// AI blocks hold the NaN: from infinite scales the device would compute its
+// output as a NaN of its own making, not one of the class.
+Variant InfinityOrNaN(const Target& s) {
+    if (s.el.ValueType != kFloat) return {};
+    static const std::vector<uint32_t> kBitsOf = {0x7F800000, 0xFF800000, 0x7FC00000};
+    if (s.el.Name.find("_SCALE/") != std::string::npos) return Float(kBitsOf.back());
+    return Float(Cycle(kBitsOf, s.ordinal));
 }
 
 Variant SmallestFloat(const Target& s) {
@@ -434,6 +451,8 @@ const std::vector<ValueClass>& DeviceValueClasses() {
         {"TextsOfTheUpperHalf", UpperHalfText},
         {"UnitCodesUpTo32767", UnitCodeUpTo32767},
         {"UnitCodesFrom32768", UnitCodeFrom32768},
+        {"FloatsWithoutValue", FloatWithoutValue, true},
+        {"InfinitiesAndNaN", InfinityOrNaN},
     };
     return kClasses;
 }
@@ -646,11 +665,35 @@ void CompareElements(Mismatches& report, const platform::rt::Parameters& paramet
     }
 }
 
+using Address = std::pair<uint8_t, uint8_t>;
+
+// The refusals of a download that the DTM said since error `from`: the
+// addresses of the elements named as holding no value.
+std::set<Address> SaidHoldingNoValue(const platform::rt::Parameters& parameters, size_t from) {
+    static const std::string kNoValue = " holds no value";
+    std::set<Address> said;
+    const auto& errors = platform::app::ErrorSink::Instance().Errors();
+    for (size_t i = from; i < errors.size(); ++i) {
+        const size_t at = errors[i].description.find(kNoValue);
+        if (at == std::string::npos) continue;
+        if (const clsDataElement* el = ElementOf(parameters, errors[i].description.substr(0, at)))
+            said.insert({static_cast<uint8_t>(el->Slot), static_cast<uint8_t>(el->index)});
+    }
+    return said;
+}
+
 // Compares the bytes of every writable device parameter with the coding of
 // what its elements must hold; commands, and the parameters whose writes the
-// device refused (`refused`, slot and index), are left out.
-void CompareDevice(Mismatches& report, const frame::SimulatedDevice& device, const platform::rt::Parameters& parameters,
-                   const std::vector<Expected>& expected, const std::set<std::pair<uint8_t, uint8_t>>& refused) {
+// device refused (`refused`, slot and index), are left out. An element that
+// must hold no value is not written: the device keeps the bytes it held
+// `before` the download, and the download says why (`said`: the addresses of
+// the refusals it named). Answers the elements left unwritten.
+std::vector<std::string> CompareDevice(Mismatches& report, const frame::SimulatedDevice& device,
+                                       const platform::rt::Parameters& parameters,
+                                       const std::vector<Expected>& expected, const std::set<Address>& refused,
+                                       const std::map<Address, std::vector<uint8_t>>& before,
+                                       const std::set<Address>& said) {
+    std::vector<std::string> unwritten;
     for (const Expected& e : expected) {
         const clsDataElement* el = ElementOf(parameters, e.name);
         // A command is no value of the data set: the device's bytes say what it does.
@@ -662,15 +705,25 @@ void CompareDevice(Mismatches& report, const frame::SimulatedDevice& device, con
             continue;
         }
         const std::vector<uint8_t> held = device.Bytes(slot, index);
+        const ByteRange range = BytesOf(*el);
+        if (e.value.IsEmpty()) {
+            unwritten.push_back(e.name);
+            const auto was = before.find({slot, index});
+            if (was != before.end() && Hex(held, range) != Hex(was->second, range))
+                report.Add(e.name, "holds no value, yet was written: device bytes " + Hex(was->second, range) +
+                                       " → " + Hex(held, range));
+            if (!said.count({slot, index})) report.Add(e.name, "not written, and the download did not say why");
+            continue;
+        }
         std::vector<uint8_t> coded = held;
         if (!Encode(*el, e.value, coded)) {
             report.Add(e.name, Shown(e.value) + " has no coding");
             continue;
         }
-        const ByteRange range = BytesOf(*el);
         if (Hex(held, range) != Hex(coded, range))
             report.Add(e.name, "device bytes " + Hex(coded, range) + " → " + Hex(held, range));
     }
+    return unwritten;
 }
 
 }  // namespace
@@ -716,19 +769,33 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
     } else if (!loaded.SetCommunication()) {
         download.Fail("the loaded instance did not connect");
     } else {
+        std::map<Address, std::vector<uint8_t>> before;
+        for (const Address& address : device.Addresses()) before[address] = device.Bytes(address.first, address.second);
         const size_t firstTransaction = device.Log().size();
         const size_t errorsBeforeDownload = platform::app::ErrorSink::Instance().Errors().size();
         const frame::TransferOutcome outcome = loaded.Download();
         if (!outcome.finished) download.Fail("the download did not finish");
         // What the device itself refused (a mode its block does not permit) it does not hold.
-        std::set<std::pair<uint8_t, uint8_t>> refused;
+        std::set<Address> refused;
         const auto& log = device.Log();
         for (size_t i = std::max(firstTransaction, log.first()); i < log.size(); ++i)
             if (log[i].request.write && !log[i].answer.Ok()) refused.insert({log[i].request.slot, log[i].request.index});
-        CompareDevice(download, device, *loaded.Context()->Parameters(), expected, refused);
-        // A request the DTM could not code is no value the device refused.
-        if (platform::app::ErrorSink::Instance().Errors().size() > errorsBeforeDownload)
+        const auto& parameters = *loaded.Context()->Parameters();
+        const std::vector<std::string> unwritten =
+            CompareDevice(download, device, parameters, expected, refused, before,
+                          SaidHoldingNoValue(parameters, errorsBeforeDownload));
+        // A request the DTM could not code is no value the device refused;
+        // one holding no value is named by CompareDevice.
+        const auto& errors = platform::app::ErrorSink::Instance().Errors();
+        const bool uncoded = std::any_of(errors.begin() + static_cast<std::ptrdiff_t>(errorsBeforeDownload),
+                                         errors.end(), [](const auto& error) {
+                                             return error.description.find(" holds no value") == std::string::npos;
+                                         });
+        if (uncoded)
             download.Fail("the download did not code every request" + ErrorsSince(errorsBeforeDownload));
+        else if (!unwritten.empty() && outcome.ok)
+            download.Fail("the DTM reported the download as ok, though it did not write " +
+                          std::to_string(unwritten.size()) + " elements holding no value (" + unwritten.front() + ", …)");
         else if (!download.Empty() && !outcome.ok)
             download.Fail("the DTM reported the download as failed");
     }

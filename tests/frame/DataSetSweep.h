@@ -81,10 +81,13 @@ struct Target {
     size_t ordinal;
 };
 // A class of values: what the device holds for an element in it (Empty: the
-// device keeps its own value).
+// device keeps its own value). `noValue`: the device codes the class's values
+// as "no value", which leaves an element never read holding none; every path
+// must carry no value, and a download must not code it (it says why).
 struct ValueClass {
     const char* name;
     platform::Variant (*valueFor)(const Target& target);
+    bool noValue = false;
 };
 // The classes of the device sweep.
 const std::vector<ValueClass>& DeviceValueClasses();
@@ -140,9 +143,10 @@ void ShowEveryRow(platform::ui::UserControl& page, std::set<std::string>& strips
 
 // ---- The paths of a data set ----
 
-// What a path must carry: the element's value, and for a value with a unit
-// the unit code it is expressed in, an Unsigned16 as the device codes units
-// (none: no unit to compare).
+// What a path must carry: the element's value (Empty: no value, which a
+// download must not code), and for a value with a unit the unit code it is
+// expressed in, an Unsigned16 as the device codes units (none: no unit to
+// compare).
 struct Expected {
     std::string name;
     platform::Variant value;

@@ -662,6 +662,49 @@ TEST_F(CliDataSetFiles, ValuesOutOfRangeOrLengthLoadAsStoredAndAreNotTakenOver) 
     EXPECT_NE(saved.find("\nPHYS/TAG_DESC\t8\t" + std::string(40, 'A') + "\n"), std::string::npos);
 }
 
+// A value that is no value of its element's kind at all (a text that is no
+// number in a number element, a number past every 32-bit integer in an
+// integer element) is an entry its element cannot read: the project opens
+// all the same, the load names each such entry, its element holds its
+// default, and every page and row shows; a value of its element's kind
+// outside its range, past the Single's limit or with a fraction is taken as
+// stored and shown with its error icon.
+TEST_F(CliDataSetFiles, AValueOfNoKindOfItsElementIsADamagedEntryAndTheProjectOpens) {
+    const std::pair<const char*, const char*> unreadable[] = {
+        {"FUNC/1/AI/HI_LIM", "8\tabc"},
+        {"FUNC/2/AI/ALARM_HYS", "8\t "},
+        {"FUNC/3/AI/OUT_SCALE/Up_Val", "8\tNaN"},
+        {"FUNC/4/TOT/HI_LIM", "8\t1e400"},
+        {"FUNC/1/AI/OUT_SCALE/DecPoint", "5\t1e10"},
+        {"PHYS/IDENT_NUMBER_SELECTOR", "8\tx"},
+        {"TRANS/1/FlowCori/MASS_FLOW_UNITS", "5\t2147483648"},
+        {"FUNC/2/AI/OUT_SCALE/Unit", "8\tkg/h"},
+        {"FUNC/3/AI/CHANNEL", "5\t2147483648"},
+        {"FUNC/1/AI/FSAFE_TYPE", "5\t2147483648"},
+    };
+    std::string text = GoodDataSet("good.dtm");
+    for (const auto& [name, entry] : unreadable) text = WithEntry(text, name, entry);
+    text = WithEntry(text, "FUNC/1/AI/HI_HI_LIM", "5\t1e300");
+    text = WithEntry(text, "FUNC/1/AI/BATCH/RUP", "5\t7.5");
+    Write("foreign.dtm", text);
+
+    const CliRun run = Pages("load " + File("foreign.dtm") +
+                             "\nopen 1\nrows\n"
+                             // The upper alarm limit, the recipe unit procedure, the upper warning limit of block 1.
+                             "expect ctlIOp.ctlIOpFuncAI.ctlParameter.16 icon = RangeErr\n"
+                             "expect ctlIOp.ctlIOpFuncAI.ctlParameter.1 icon = InputErr\n"
+                             "expect ctlIOp.ctlIOpFuncAI.ctlParameter.21 display = \"0.17\"\n"
+                             "close\nopen 8\nrows\nclose\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("loaded " + File("foreign.dtm") + " into a new instance\n"), std::string::npos) << run.out;
+    for (const auto& [name, entry] : unreadable)
+        EXPECT_EQ(Occurrences(run.out, "  damaged entry \"" + std::string(name) + "\"\n"), 1u) << name << "\n" << run.out;
+    EXPECT_EQ(Occurrences(run.out, "damaged entry"), std::size(unreadable)) << run.out;
+    EXPECT_EQ(run.out.find("\nerror"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\n! error"), std::string::npos) << run.out;
+    EXPECT_EQ(Occurrences(run.out, "expect ok\n"), 3u) << run.out;
+}
+
 // A save into the script's copy of the component folder would go with the
 // copy at the end of the run: it is refused, and so is one that would replace
 // a file the DTM wrote there (its analysis report). The copy's name comes

@@ -1,7 +1,9 @@
 // Every element an upload fills, for both models and each class of values a
 // device may hold: what the device coded comes back unchanged from the
 // upload, from a save and load, from the instance's parameter document in a
-// new instance, and from a download of the loaded instance into the device.
+// new instance, and from a download of the loaded instance into the device;
+// a float the device coded as "no value" is no value on every path, which a
+// download does not code as a number but refuses, saying why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,8 +87,9 @@ TEST_P(DeviceValueSweep, WhatTheDeviceCodedComesBackOnEveryPath) {
         if (!log[i].request.write && log[i].answer.Ok()) read.insert({log[i].request.slot, log[i].request.index});
 
     // Each element the upload filled must hold what the device coded: the
-    // class's value, or what the device answered where it has no value of
-    // the class or answers a live one.
+    // class's value (no value where the device coded it as none), or what
+    // the device answered where it has no value of the class or answers a
+    // live one.
     Mismatches upload("the upload");
     std::vector<Expected> expected;
     for (const auto& item : parameters) {
@@ -96,7 +99,7 @@ TEST_P(DeviceValueSweep, WhatTheDeviceCodedComesBackOnEveryPath) {
         const bool live = !SameBytes(held.at(address), device.Bytes(address.first, address.second), BytesOf(*el));
         const auto it = put.find(el->Name);
         const bool ours = it != put.end() && !live;
-        const Variant want = ours ? it->second : Variant(el->DeviceValue);
+        const Variant want = ours ? (valueClass.noValue ? Variant() : it->second) : Variant(el->DeviceValue);
         if (ours) {
             if (const std::string what = Difference(*el, el->DeviceValue, want); !what.empty())
                 upload.Add(el->Name, "read as " + what);

@@ -231,7 +231,21 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"a Double past the largest Single", 8, 4, {}, 0, 0, D(3.4028236E+38), 0x4000},
         ErrorCase{"largest Double", 9, 8, {}, 0, 0, D(std::numeric_limits<double>::max()), 0},
         ErrorCase{"lowest Double", 9, 8, {}, 0, 0, D(std::numeric_limits<double>::lowest()), 0},
-        ErrorCase{"float NaN", 8, 4, {{L(0), L(1)}}, 0, 0, D(std::nan("")), 0},
+        // A NaN and the infinities lie outside every range and every type's limits.
+        ErrorCase{"float NaN", 8, 4, {{L(0), L(1)}}, 0, 0, D(std::nan("")), 0x4000},
+        ErrorCase{"Single NaN without a range", 8, 4, {}, 0, 0, Variant::Sng(std::nanf("")), 0x4000},
+        ErrorCase{"Single infinity", 8, 4, {}, 0, 0, Variant::Sng(std::numeric_limits<float>::infinity()), 0x4000},
+        ErrorCase{"Double minus infinity", 8, 4, {}, 0, 0, D(-std::numeric_limits<double>::infinity()), 0x4000},
+        // An integer type holds no fraction, whatever its range.
+        ErrorCase{"unsigned 8 with a fraction", 2, 1, {}, 0, 0, D(127.5), 0x2000},
+        ErrorCase{"unsigned 16 with a fraction in its range", 3, 2, {{L(0), L(100)}}, 0, 0, D(7.5), 0x2000},
+        ErrorCase{"integer 32 with a fraction", 7, 4, {}, 0, 0, D(-0.25), 0x2000},
+        ErrorCase{"unsigned 32 with a fraction", 16, 4, {}, 0, 0, D(2147483647.5), 0x2000},
+        ErrorCase{"a fraction as text", 5, 2, {}, 0, 0, Variant("1.5"), 0x2000},
+        ErrorCase{"a float's fraction", 8, 4, {{L(0), L(100)}}, 0, 0, D(7.5), 0},
+        // No value (what a float the device answered as "no value" holds) is not checked.
+        ErrorCase{"no value outside the range", 8, 4, {{L(1), L(10)}}, 0, 0, Variant(), 0},
+        ErrorCase{"no value of an integer", 3, 2, {{L(1), L(10)}}, 0, 0, Variant(), 0},
         ErrorCase{"numeric text inside", 3, 2, {{L(0), L(100)}}, 0, 0, Variant("50"), 0},
         ErrorCase{"between two ranges", 3, 2, {{L(0), L(10)}, {L(20), L(30)}}, 0, 0, L(15), 0x4000},
         ErrorCase{"in the second range", 3, 2, {{L(0), L(10)}, {L(20), L(30)}}, 0, 0, L(25), 0},

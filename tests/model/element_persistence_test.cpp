@@ -231,8 +231,9 @@ TEST_F(ElementPersistence, DamagedEntriesFallBackWithoutTouchingOtherElements) {
 }
 
 // A stored value is taken exactly as it was stored, also one its element
-// would refuse when typed: the value checks flag it, and a save stores it
-// again unchanged.
+// would refuse when typed (outside its range, a float past the Single's
+// limit, infinite or NaN, an integer with a fraction): the value checks flag
+// it, and a save stores it again unchanged.
 TEST_F(ElementPersistence, StoredValueIsTakenAsStoredAndFlagged) {
     constexpr int32_t kNotLookedAt = -1;  // the Single's own limit is not this test's concern
     const float largest = std::numeric_limits<float>::max();
@@ -244,20 +245,26 @@ TEST_F(ElementPersistence, StoredValueIsTakenAsStoredAndFlagged) {
         Variant stored;
         int32_t errorFlags;
     } cases[] = {
-        {"below the range", 2, 1, true, Variant::Lng(-5), 0x4000},
-        {"above the range", 2, 1, true, Variant::Lng(999), 0x4000},
+        {"below the range", 5, 2, true, Variant::Lng(-5), 0x4000},
+        {"above the range", 2, 1, true, Variant::Lng(200), 0x4000},
+        {"highest of its coding, above the range", 2, 1, true, Variant::Int(255), 0x4000},
         {"lowest of the range", 2, 1, true, Variant::Lng(0), 0},
         {"highest of the range", 2, 1, true, Variant::Int(126), 0},
         {"Byte limit", 2, 1, false, Variant::Lng(300), 0x4000},
         {"Integer limit", 5, 2, false, Variant::Lng(40000), 0x4000},
-        {"Long limit", 7, 4, false, Variant::Dbl(3e9), 0x4000},
+        {"unsigned 32-bit limit", 16, 4, false, Variant::Dbl(-1), 0x4000},
+        {"a number as text", 3, 2, false, Variant("12"), 0},
+        {"a fraction", 16, 4, false, Variant::Dbl(2147483647.5), 0x2000},
+        {"a fraction inside the range", 3, 2, true, Variant::Dbl(7.5), 0x2000},
+        {"a fraction as text", 5, 2, false, Variant("1.5"), 0x2000},
         {"past the Single", 8, 4, false, Variant::Dbl(1e39), 0x4000},
+        {"infinite Single", 8, 4, false, Variant::Sng(std::numeric_limits<float>::infinity()), 0x4000},
+        {"minus infinity as a Double", 8, 4, false, Variant::Dbl(-std::numeric_limits<double>::infinity()), 0x4000},
+        {"NaN", 8, 4, false, Variant::Sng(std::numeric_limits<float>::quiet_NaN()), 0x4000},
         {"largest Single", 8, 4, false, Variant::Sng(largest), kNotLookedAt},
         {"lowest Single", 8, 4, false, Variant::Sng(-largest), kNotLookedAt},
         {"Single of 3.402823E+38", 8, 4, false, Variant::Sng(3.402823E+38f), kNotLookedAt},
         {"Single above its range", 8, 4, true, Variant::Sng(126.5f), 0x4000},
-        {"no number", 8, 4, false, Variant("abc"), 0x2000},
-        {"unsigned 32-bit limit", 16, 4, false, Variant::Dbl(-1), 0x4000},
         {"longer than its length", 14, 32, false, Variant(std::string(200000, 'A')), 0x5000},
         {"as long as its length", 14, 32, false, Variant(std::string(32, 'A')), 0},
         {"a character outside the ranges", 14, 32, true, Variant("Z\xC3\xA4hler"), 0x6000},
@@ -322,11 +329,28 @@ TEST_F(ElementPersistence, ValueItsTypeCannotHoldIsNotCoded) {
     }
 }
 
+// An entry the element cannot read, or whose value is no value of the
+// element's kind at all (a text that is no number in a number element, a
+// number past every 32-bit integer in an integer element), gives the initial
+// value and is named.
 TEST_F(ElementPersistence, UnreadableValueGivesTheInitialValue) {
     struct {
         int32_t type;
         const char* line;  // the value entry as the saved text holds it
     } cases[] = {
+        {8, "8\tabc"},             // no number in a float
+        {8, "8\t "},
+        {8, "8\tNaN"},
+        {8, "8\t1e400"},           // past every Double
+        {3, "8\tkg/h"},            // a unit's text where its code belongs
+        {2, "5\t1e10"},           // past every 32-bit integer
+        {3, "5\t2147483648"},
+        {5, "5\t-2147483649"},
+        {7, "5\t3000000000"},
+        {16, "5\t5000000000"},
+        {16, "5\t4294967295.5"},
+        {7, "4\tnan:7FC00000"},     // a NaN is no integer
+        {11, "8\tno date"},
         {1, "8\t0G"},      // octet string that is no hex text
         {1, "8\t31BE008"}, // one of a lone last digit
         {1, "8\t0"},
@@ -568,8 +592,9 @@ TEST_F(ElementPersistence, UnusableNodesLeaveTheValueAndUnit) {
 }
 
 // A document's value is taken when the element can hold it: its type's
-// whole range (the largest Single too), its length. A value outside the
-// element's range or characters is taken too, and the value checks flag it.
+// whole range (the largest Single too), its length, no value. A value outside
+// the element's range or characters, or an integer's fraction, is taken too,
+// and the value checks flag it.
 TEST_F(ElementPersistence, DocumentValueIsTakenWhenTheElementCanHoldIt) {
     const float largest = std::numeric_limits<float>::max();
     struct {
@@ -601,7 +626,13 @@ TEST_F(ElementPersistence, DocumentValueIsTakenWhenTheElementCanHoldIt) {
         {14, 8, false, "123456789", Variant("123456789"), 0x5000},
         {1, 2, false, "0AFF", Variant::ByteArray({0x0A, 0xFF}), 0},
         {1, 2, false, "0AFF00", Variant::ByteArray({0x0A, 0xFF, 0x00}), 0x5000},
-        {5, 2, false, "", Variant::Null(), 0},  // a value is not emptied
+        // An integer's fraction, as a stored data set may hold it: taken as it is and flagged.
+        {3, 2, false, "7.5", Variant::Dbl(7.5), 0x2000},
+        {16, 4, false, "2147483647.5", Variant::Dbl(2147483647.5), 0x2000},
+        {2, 1, false, "255.5", Variant::Null(), 0},
+        // No text is no value, as the DTM writes an element holding none.
+        {5, 2, false, "", Variant(), 0},
+        {8, 4, false, "", Variant(), 0},
         {14, 8, false, "", Variant(""), 0},
     };
     int n = 0;

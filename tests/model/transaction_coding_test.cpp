@@ -1,7 +1,9 @@
 // Coding of PROFIBUS requests and decoding of answers into the elements.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -246,6 +248,87 @@ TEST_F(TransactionCoding, ATextWithACharacterItsCodingLacksIsNotWritten) {
     auto written = Add("PHYS/DESCRIPTOR", 14, 3, 0);
     written->TransientValue = Variant("\xC2\x85\xC3\xBF");
     EXPECT_EQ(Write(written), (Bytes{0x85, 0xFF, ' '}));
+}
+
+// A value the element's type cannot hold is not coded: the refusal names the
+// element, the value and why, and nothing goes out.
+TEST_F(TransactionCoding, AValueItsTypeCannotHoldIsRefusedNamingTheElementTheValueAndWhy) {
+    const struct {
+        int32_t type;
+        int32_t length;
+        Variant value;
+        int32_t error;
+        const char* why;
+    } cases[] = {
+        {8, 4, Variant(), 13, "holds no value"},
+        {3, 2, Variant(), 13, "holds no value"},
+        {14, 8, Variant(), 13, "holds no value"},
+        {1, 2, Variant(), 13, "holds no value"},
+        {2, 1, Variant::Lng(300), 6, "holds 300, outside the range of its type (0 to 255)"},
+        {3, 2, Variant::Lng(-1), 6, "holds -1, outside the range of its type (0 to 65535)"},
+        {16, 4, Variant::Dbl(5e9), 6, "holds 5000000000, outside the range of its type (0 to 4294967295)"},
+        {3, 2, Variant::Dbl(7.5), 13, "holds 7.5, a fraction, which its type does not hold"},
+        {16, 4, Variant::Dbl(2147483647.5), 13, "holds 2147483647.5, a fraction, which its type does not hold"},
+        {5, 2, Variant("1.5"), 13, "holds \"1.5\", a fraction, which its type does not hold"},
+        {8, 4, Variant::Dbl(1e300), 6,
+         "holds 1E+300, outside the range of its type (-3.4028235E+38 to 3.4028235E+38)"},
+        {8, 4, Variant("abc"), 13, "holds \"abc\", which is no number"},
+        {14, 8, Variant("123456789"), 5, "holds a text of 9 characters, longer than its length of 8"},
+        {1, 2, Variant::ByteArray({1, 2, 3}), 5, "holds 3 octets, more than its length of 2"},
+        {11, 8, Variant::Date(platform::com::DateSerial(2050, 1, 1)), 6,
+         "holds 2050-01-01, which its coding cannot take (Overflow)"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto el = Add("PHYS/V" + std::to_string(++n), c.type, c.length, 0);
+        el->TransientValue = c.value;
+        auto trans = std::make_shared<Transaction>();
+        try {
+            model->BuildTransactionRequest(ctx, trans, true, el);
+            ADD_FAILURE() << el->Name << " coded";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.number, c.error) << e.description;
+            EXPECT_EQ(e.description, el->Name + " " + c.why + "; it is not written to the device");
+        }
+        EXPECT_TRUE(trans->TransData().IsEmpty()) << el->Name;
+    }
+
+    // A record is written whole or not at all: its first field the type
+    // cannot hold is named.
+    auto header = Add("PHYS/REC/", 0, 0, -1);
+    Add("PHYS/REC/A", 8, 4, 0)->TransientValue = Variant::Sng(1.0f);
+    Add("PHYS/REC/B", 8, 4, 4);
+    auto trans = std::make_shared<Transaction>();
+    try {
+        model->BuildTransactionRequest(ctx, trans, true, header);
+        ADD_FAILURE() << "the record was coded";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.description, "PHYS/REC/B holds no value; it is not written to the device");
+    }
+    EXPECT_TRUE(trans->TransData().IsEmpty());
+}
+
+// A float goes out as the Single it holds, a NaN with its payload, an
+// infinity as such; a Double as the nearest Single, as the element types it:
+// 3.4028235E+38, a little past the largest Single, as the largest.
+TEST_F(TransactionCoding, AFloatGoesOutAsTheSingleItHoldsOrTheNearestOne) {
+    const struct {
+        Variant value;
+        Bytes wire;
+    } cases[] = {
+        {Variant::Dbl(3.4028235e38), {0x7F, 0x7F, 0xFF, 0xFF}},
+        {Variant::Dbl(-3.4028235e38), {0xFF, 0x7F, 0xFF, 0xFF}},
+        {Variant("3.4028235E+38"), {0x7F, 0x7F, 0xFF, 0xFF}},
+        {Variant::Dbl(0.1), {0x3D, 0xCC, 0xCC, 0xCD}},
+        {Variant::Sng(std::bit_cast<float>(0x7FC00001u)), {0x7F, 0xC0, 0x00, 0x01}},
+        {Variant::Sng(-std::numeric_limits<float>::infinity()), {0xFF, 0x80, 0x00, 0x00}},
+        {Variant::Dbl(std::numeric_limits<double>::infinity()), {0x7F, 0x80, 0x00, 0x00}},
+    };
+    auto el = Add("PHYS/FLOAT", 8, 4, 0);
+    for (const auto& c : cases) {
+        el->TransientValue = c.value;
+        EXPECT_EQ(Write(el), c.wire) << platform::com::TypeName(c.value);
+    }
 }
 
 // ---- records and bit fields ----
