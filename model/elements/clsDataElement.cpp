@@ -310,14 +310,23 @@ int32_t clsDataElement::StringCoding() const {
 
 bool clsDataElement::WithinTypeLimits(const Variant& aValue) const {
     double lo = 0, hi = 0;
-    if (!TypeLimits(ValueType, lo, hi)) return true;
+    if (!LimitsOfType(lo, hi)) return true;
     const double v = com::CDbl(aValue);
     return !(v < lo || v > hi);
 }
 
 bool clsDataElement::CodesWholeNumbers() const { return IsIntegerType(ValueType); }
 
-bool clsDataElement::LimitsOfType(double& lo, double& hi) const { return TypeLimits(ValueType, lo, hi); }
+bool clsDataElement::LimitsOfType(double& lo, double& hi) const {
+    if (!TypeLimits(ValueType, lo, hi)) return false;
+    // A field of a byte's bits holds as much as its bits do (a mask of 0x0C: 0 to 3).
+    if (ValueType == 2 && AccessMask != 0xFF && AccessMask != 0) {
+        uint8_t bits = AccessMask;
+        while ((bits & 1) == 0) bits >>= 1;
+        hi = bits;
+    }
+    return true;
+}
 
 bool clsDataElement::IsValueOfItsKind(const Variant& value) const {
     if (value.IsEmpty()) return true;

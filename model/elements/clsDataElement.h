@@ -159,7 +159,8 @@ public:
     bool WithinTypeLimits(const platform::Variant& aValue) const;
     // Whether the element's type codes whole numbers (the integer types).
     bool CodesWholeNumbers() const;
-    // The lowest and highest number of the value type; false for types without limits.
+    // The lowest and highest number of the value type (of a bit field: of its
+    // bits); false for types without limits.
     bool LimitsOfType(double& lo, double& hi) const;
     // Whether a stored value is one of the element's kind: no value; for a
     // number element a number (also a text that reads as one), for an

@@ -163,8 +163,9 @@ Variant NaNOfBits(const std::string& text, int32_t valueType) {
         return valueType == 8 ? Variant::Sng(f) : Variant::Dbl(static_cast<double>(f));
     }
     if (ReadHexBits(hex, dbl) && std::isnan(std::bit_cast<double>(dbl))) {
-        const double d = std::bit_cast<double>(dbl);
-        return valueType == 8 ? Variant::Sng(static_cast<float>(d)) : Variant::Dbl(d);
+        // Sixteen digits are a Double's bits, kept as a Double (a stored data
+        // set may hold one in a float element).
+        return Variant::Dbl(std::bit_cast<double>(dbl));
     }
     return Variant::Null();
 }

@@ -5,6 +5,7 @@
 // elements' device values, and its DP-V1 error code becomes the elements'
 // response error bits and command error text.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -190,6 +191,17 @@ std::string LimitText(double limit) {
     return platform::com::CStr(Variant::Dbl(limit));
 }
 
+// The Single a float element's value is coded as: a Single as it is (a NaN
+// with its payload), a NaN or an infinity of another type as such, any other
+// number as the nearest Single, as the element types it (the largest Single
+// for 3.4028235E+38).
+float SingleToCode(const clsDataElement& el, const Variant& v) {
+    if (v.Type() == platform::com::VarType::Single) return platform::com::CSng(v);
+    const double d = platform::com::CDbl(v);
+    if (!std::isfinite(d)) return static_cast<float>(d);
+    return platform::com::CSng(el.GetTypedValue(v));
+}
+
 // Why the element's value cannot be coded for the device, "" when it can:
 // no value (a float the device answered as "no value"), no number, a
 // fraction or a number past its type's limits for a number, a text or octet
@@ -227,23 +239,20 @@ std::string WhyNotCodable(const clsDataElement& el, int32_t& number) {
         if (d != std::trunc(d)) return "holds " + ValueText(v) + ", a fraction, which its type does not hold";
         return "";
     }
-    // A float: the nearest Single, a NaN and the infinities as they are.
-    if (!std::isfinite(d) || !el.GetTypedValue(v).IsNull()) return "";
+    // A float: the nearest Single, a NaN and the infinities as they are, but
+    // for a NaN with the bits the device reads as "no value".
+    if (std::isnan(d)) {
+        const uint32_t bits = std::bit_cast<uint32_t>(SingleToCode(el, v));
+        if ((bits & 0x7FFFFFFFu) != 0x7FFFFFFFu) return "";
+        number = com::errInvalidArgument;
+        return "holds a NaN whose bits (" + std::string(bits >> 31 ? "FFFFFFFF" : "7FFFFFFF") +
+               ") the device reads as no value";
+    }
+    if (std::isinf(d) || !el.GetTypedValue(v).IsNull()) return "";
     number = com::errOverflow;
     if (std::fabs(d) > hi) return "holds " + ValueText(v) + ", " + range;
     number = com::errTypeMismatch;
     return "holds " + ValueText(v) + ", which is no number";
-}
-
-// The Single a float element's value is coded as: a Single as it is (a NaN
-// with its payload), a NaN or an infinity of another type as such, any other
-// number as the nearest Single, as the element types it (the largest Single
-// for 3.4028235E+38).
-float SingleToCode(const clsDataElement& el, const Variant& v) {
-    if (v.Type() == platform::com::VarType::Single) return platform::com::CSng(v);
-    const double d = platform::com::CDbl(v);
-    if (!std::isfinite(d)) return static_cast<float>(d);
-    return platform::com::CSng(el.GetTypedValue(v));
 }
 
 // Codes the element's value at its DataPosition. A value the element's type

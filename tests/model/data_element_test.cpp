@@ -258,6 +258,26 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"limits on the entered value", 3, 2, {{L(0), L(100000)}}, 1001, 1000, L(-200), 0x4000},
         ErrorCase{"Boolean is not tested as a number", 10, 1, {}, 0, 0, Variant("yes"), 0}));
 
+// A field of a byte's bits holds what its bits do: a value past them (as a
+// stored data set may hold one) is flagged, as a download would lose it.
+TEST(DataElementBitField, AValuePastItsBitsIsFlagged) {
+    ModelContext mc;
+    clsDataElement el;
+    el.ValueType = 2;
+    el.ValueTypeLength = 1;
+    const struct {
+        uint8_t mask;
+        int value;
+        int32_t expected;
+    } cases[] = {{0x03, 3, 0}, {0x03, 4, 0x4000}, {0x0C, 3, 0}, {0x0C, 4, 0x4000}, {0xC0, 3, 0},
+                 {0x80, 2, 0x4000}, {0xFF, 255, 0}};
+    for (const auto& c : cases) {
+        el.AccessMask = c.mask;
+        EXPECT_EQ(el.CalcParamErrorFlags(mc.ctx, Variant::Byte(static_cast<uint8_t>(c.value))), c.expected)
+            << int(c.mask) << " " << c.value;
+    }
+}
+
 // A packed text holds fewer characters than a visible one: the check asks
 // the element's own coding.
 TEST(ErrorFlagsOfAText, FollowTheElementsCoding) {

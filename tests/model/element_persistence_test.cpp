@@ -491,6 +491,8 @@ TEST_F(ElementPersistence, FloatNodeReadsBackWhatItWrote) {
         {8, single(0x7FA00001), "NaN:7FA00001[kg/s]"},  // signalling
         {9, dbl(0x7FF8000000000001), "NaN:7FF8000000000001[kg/s]"},
         {9, dbl(0xFFF0000000000001), "NaN:FFF0000000000001[kg/s]"},
+        // A Double NaN in a float element, as a stored data set may hold it.
+        {8, dbl(0x7FF8000000000001), "NaN:7FF8000000000001[kg/s]"},
         {8, Variant::Sng(static_cast<float>(inf)), "Infinity[kg/s]"},
         {8, Variant::Sng(static_cast<float>(-inf)), "-Infinity[kg/s]"},
         {9, Variant::Dbl(std::numeric_limits<double>::quiet_NaN()), "NaN[kg/s]"},

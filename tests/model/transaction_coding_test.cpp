@@ -273,6 +273,13 @@ TEST_F(TransactionCoding, AValueItsTypeCannotHoldIsRefusedNamingTheElementTheVal
         {8, 4, Variant::Dbl(1e300), 6,
          "holds 1E+300, outside the range of its type (-3.4028235E+38 to 3.4028235E+38)"},
         {8, 4, Variant("abc"), 13, "holds \"abc\", which is no number"},
+        // A NaN with the bits a device answers for "no value" would come back as none.
+        {8, 4, Variant::Sng(std::bit_cast<float>(0x7FFFFFFFu)), 5,
+         "holds a NaN whose bits (7FFFFFFF) the device reads as no value"},
+        {8, 4, Variant::Sng(std::bit_cast<float>(0xFFFFFFFFu)), 5,
+         "holds a NaN whose bits (FFFFFFFF) the device reads as no value"},
+        {8, 4, Variant::Dbl(std::bit_cast<double>(0x7FFFFFFFE0000000ull)), 5,
+         "holds a NaN whose bits (7FFFFFFF) the device reads as no value"},
         {14, 8, Variant("123456789"), 5, "holds a text of 9 characters, longer than its length of 8"},
         {1, 2, Variant::ByteArray({1, 2, 3}), 5, "holds 3 octets, more than its length of 2"},
         {11, 8, Variant::Date(platform::com::DateSerial(2050, 1, 1)), 6,
@@ -374,12 +381,24 @@ TEST_F(TransactionCoding, BitFieldValueIsShiftedToItsMask) {
     ASSERT_TRUE(Answer(el, Bytes{0x3C}));
     EXPECT_TRUE(Identical(el->DeviceValue, Variant::Byte(3)));
 
-    el->TransientValue = Variant::Byte(4);  // its bit falls outside the mask
-    EXPECT_EQ(Write(el), (Bytes{0x00}));
-
-    el->AccessMask = 0xC0;  // 4 shifted by six overflows a byte
-    auto trans = std::make_shared<Transaction>();
-    EXPECT_EQ(ErrorOf([&] { model->BuildTransactionRequest(ctx, trans, true, el); }), 6);
+    // A value past what the field's bits hold is not written as another
+    // (4 in two bits would go out as 0): the refusal names it.
+    for (const uint8_t mask : {uint8_t{0x0C}, uint8_t{0x03}, uint8_t{0xC0}}) {
+        el->AccessMask = mask;
+        el->TransientValue = Variant::Byte(4);
+        auto trans = std::make_shared<Transaction>();
+        try {
+            model->BuildTransactionRequest(ctx, trans, true, el);
+            ADD_FAILURE() << "4 coded in the mask " << int(mask);
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.number, 6);
+            EXPECT_EQ(e.description,
+                      "PHYS/BIT holds 4, outside the range of its type (0 to 3); it is not written to the device");
+        }
+        EXPECT_TRUE(trans->TransData().IsEmpty());
+        el->TransientValue = Variant::Byte(3);
+        EXPECT_EQ(Write(el), (Bytes{mask}));
+    }
 
     el->AccessMask = 0;
     ASSERT_TRUE(Answer(el, Bytes{0xFF}));
