@@ -35,8 +35,8 @@ public:
     std::string ToText() const;
     // A text that gives a name more than once is read to its last line of it.
     static PropertyBag FromText(const std::string& text);
-    // The names that FromText found more than once, in the order of their
-    // first lines; a bag not read from a text has none.
+    // The names that FromText found more than once, as first spelled, in the
+    // order their second lines come; a bag not read from a text has none.
     const std::vector<std::string>& RepeatedNames() const noexcept { return repeated_; }
 
     // Writes the text form as a new file or in place of a regular file the
