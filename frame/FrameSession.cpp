@@ -32,16 +32,28 @@ std::string DeviceTypeDocument(int manufacturerId, int deviceTypeId) {
            std::to_string(manufacturerId) + "\" deviceTypeId=\"" + std::to_string(deviceTypeId) + "\"/></FDT>";
 }
 
-std::string ElementsWithoutEntryText(const LoadReport& report) {
+namespace {
+
+// "N " and the words for one or for several, then the first three names.
+std::string NamedElements(const std::vector<std::string>& names, const char* one, const char* several) {
     constexpr size_t kNamed = 3;
-    const auto& names = report.elementsWithoutEntry;
     if (names.empty()) return "";
-    std::string text = std::to_string(names.size()) +
-                       (names.size() == 1 ? " element had no entry in the file and holds its default: "
-                                          : " elements had no entry in the file and hold their defaults: ");
+    std::string text = std::to_string(names.size()) + (names.size() == 1 ? one : several);
     for (size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i ? ", \"" : "\"") + names[i] + "\"";
     if (names.size() > kNamed) text += ", …";
     return text;
+}
+
+}  // namespace
+
+std::string ElementsWithoutEntryText(const LoadReport& report) {
+    return NamedElements(report.elementsWithoutEntry, " element had no entry in the file and holds its default: ",
+                         " elements had no entry in the file and hold their defaults: ");
+}
+
+std::string ElementsChangedText(const LoadReport& report) {
+    return NamedElements(report.elementsChanged, " element was changed to fit the others and differs from the file: ",
+                         " elements were changed to fit the others and differ from the file: ");
 }
 
 FrameSession::FrameSession(std::string systemTag)
@@ -166,6 +178,8 @@ LoadReport FrameSession::LoadFromFile(const std::string& path) {
     if (report.loaded)
         for (const auto& element : *Context()->Parameters())
             if (!bag.Contains(element->Name())) report.elementsWithoutEntry.push_back(element->Name());
+    report.repeatedEntries = bag.RepeatedNames();
+    if (report.loaded) report.elementsChanged = Context()->EntriesChanged();
     // The archive drops the journal lines it cannot read; the entry as a whole read well.
     if (report.loaded)
         if (const auto state = std::dynamic_pointer_cast<dtm::DTMState>(Context()->StateObject()); state && state->Archive)

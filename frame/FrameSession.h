@@ -45,12 +45,20 @@ struct LoadReport {
     bool changesDropped = false;
     std::vector<std::string> damagedEntries;
     std::vector<std::string> elementsWithoutEntry;
+    // The entries the file holds more than once (the last one was taken), and
+    // the elements the load changed to fit the others: a save writes them
+    // otherwise than the file holds them.
+    std::vector<std::string> repeatedEntries;
+    std::vector<std::string> elementsChanged;
 };
 
 // The report's words on the elements without an entry, the first three
 // named: "N elements had no entry in the file and hold their defaults:
 // \"A\", \"B\", \"C\", …"; "" when every element had one.
 std::string ElementsWithoutEntryText(const LoadReport& report);
+// The same on the elements the load changed: "N elements were changed to fit
+// the others and differ from the file: \"A\", …"; "" when none was.
+std::string ElementsChangedText(const LoadReport& report);
 
 // The end of a frame-requested transfer, as the DTM reported it.
 struct TransferOutcome {

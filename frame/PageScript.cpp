@@ -728,7 +728,10 @@ void PageScriptInterpreter::Load(const Args& args) {
     Line("loaded " + EscapedControls(file) + " into a new instance");
     if (report.changesDropped) Line("  the unsaved changes of the released instance were dropped");
     for (const auto& entry : report.damagedEntries) Line("  damaged entry " + Quote(entry));
+    for (const auto& entry : report.repeatedEntries)
+        Line("  entry " + Quote(entry) + " is in the file more than once: the last one was taken");
     if (const std::string missing = ElementsWithoutEntryText(report); !missing.empty()) Line("  " + missing);
+    if (const std::string changed = ElementsChangedText(report); !changed.empty()) Line("  " + changed);
 }
 
 void PageScriptInterpreter::Device(const Args& args) {

@@ -128,6 +128,9 @@ PropertyBag PropertyBag::FromText(const std::string& whole) {
         if (typeEnd != std::string_view::npos && ReadVarType(rest.substr(0, typeEnd), varType)) {
             readable = bagtext::DecodeValue(varType, rest.substr(typeEnd + 1), value);
         }
+        if (const Entry* earlier = bag.Find(name);
+            earlier && std::find(bag.repeated_.begin(), bag.repeated_.end(), earlier->name) == bag.repeated_.end())
+            bag.repeated_.push_back(earlier->name);
         bag.Put(name, readable ? std::move(value) : Variant(), readable);
     }
     return bag;

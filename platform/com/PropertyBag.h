@@ -33,7 +33,11 @@ public:
     void Remove(const std::string& name);
 
     std::string ToText() const;
+    // A text that gives a name more than once is read to its last line of it.
     static PropertyBag FromText(const std::string& text);
+    // The names that FromText found more than once, as first spelled, in the
+    // order their second lines come; a bag not read from a text has none.
+    const std::vector<std::string>& RepeatedNames() const noexcept { return repeated_; }
 
     // Writes the text form as a new file or in place of a regular file the
     // caller may write (win::ReplaceFileContent: through a new temporary file,
@@ -57,6 +61,7 @@ private:
 
     std::vector<Entry> entries_;
     std::unordered_map<std::string, size_t> index_;  // ASCII lower-case name → position
+    std::vector<std::string> repeated_;
 };
 
 // Whether a read entry holds a value a data set keeps: not Null, Missing or an

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/com/Variant.h"
@@ -69,6 +70,8 @@ public:
 
     // Loads the data set. An element the bag has no entry for holds its
     // initial value and the instance counts as modified: it is not saved whole.
+    // So it does when the bag holds an entry twice (the last one is taken) or
+    // when the model's evaluation of the data set changed what an element read.
     void LoadData(com::PropertyBag& bag);
     // Told by an element whose stored entry it could not read while the data
     // set loads (it holds its initial value instead).
@@ -76,6 +79,11 @@ public:
     // The elements of the last LoadData whose stored entry could not be read,
     // in the data set's order.
     const std::vector<std::string>& EntriesNotTaken() const noexcept { return entriesNotTaken_; }
+    // The elements of the last LoadData whose value or unit the model changed
+    // after they read their entries (it made them consistent with other
+    // elements), in the data set's order; only elements the data set keeps
+    // and the bag has an entry for.
+    const std::vector<std::string>& EntriesChanged() const noexcept { return entriesChanged_; }
     void SaveData(com::PropertyBag& bag);
     void InitNewInstance(const P<DtmRuntimeGlobal>& probe);
     // Keeps the object for the instance's life; it is persisted under the key
@@ -118,6 +126,11 @@ public:
     void StateObject(const P<com::Object>& state) { stateObject_ = state; }
 
 private:
+    // Notes in entriesChanged_ the elements with an entry in `bag` whose
+    // value or unit is no longer what they read (`read`, in the collection's
+    // order).
+    void NoteElementsChanged(const std::vector<std::pair<Variant, int32_t>>& read, const com::PropertyBag& bag);
+
     struct RegisteredObject {
         P<com::IPersistable> object;
         std::string typeName;
@@ -146,6 +159,7 @@ private:
     std::vector<RegisteredObject> registered_;
     std::vector<std::string> reportedErrors_;
     std::vector<std::string> entriesNotTaken_;
+    std::vector<std::string> entriesChanged_;
 };
 
 }  // namespace platform::rt

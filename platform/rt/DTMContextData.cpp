@@ -1,5 +1,8 @@
 // DTMContext: a new instance's data set, loading and saving the data set, and
 // the instance's error reports and message boxes.
+#include <utility>
+#include <vector>
+
 #include "platform/app/MessageBox.h"
 #include "platform/com/Error.h"
 #include "platform/com/PropertyBag.h"
@@ -15,6 +18,9 @@
 namespace platform::rt {
 
 namespace {
+
+// The mode bit of an element that the stored data set keeps.
+constexpr int32_t kModeSaved = 0x10;
 
 std::vector<P<IPrivateChannel>> ChannelsOf(const Parameters& parameters) {
     std::vector<P<IPrivateChannel>> channels;
@@ -55,6 +61,9 @@ void DTMContext::InitNewInstance(const P<DtmRuntimeGlobal>& probe) {
 void DTMContext::LoadData(com::PropertyBag& bag) {
     auto self = shared_from_this();
     bool whole = true;  // every element had its entry
+    // What each element read from its entries, to tell what the model's
+    // evaluation of the whole data set changed.
+    std::vector<std::pair<Variant, int32_t>> read;
     {
         UpdateScope update(*parameters_);
         deviceType_->LoadFromBag(bag);
@@ -62,14 +71,34 @@ void DTMContext::LoadData(com::PropertyBag& bag) {
         for (const auto& element : *parameters_) {
             whole = whole && bag.Contains(element->Name());
             element->ReadFromPropBag(bag, self);
+            read.emplace_back(element->TransientValue(), element->TransientUnit());
         }
         for (const auto& channel : ChannelsOf(*parameters_)) channel->ReadFromPropBag(bag, self);
         for (const auto& registered : registered_) registered.object->Load(bag, registered.typeName + ".");
         if (model_) model_->DataSetChanged(self);
     }
     if (model_) model_->SetLanguage(self, guiRegistry_->LanguageId());
+    NoteElementsChanged(read, bag);
     guiRegistry_->NotifyParameterSetChanged();
-    parameters_->Modified(!whole);
+    // A file that lacks entries, holds one twice or that the model had to
+    // change is not what a save writes: the instance counts as modified.
+    parameters_->Modified(!whole || !entriesChanged_.empty() || !bag.RepeatedNames().empty());
+}
+
+void DTMContext::NoteElementsChanged(const std::vector<std::pair<Variant, int32_t>>& read,
+                                     const com::PropertyBag& bag) {
+    entriesChanged_.clear();
+    size_t i = 0;
+    for (const auto& element : *parameters_) {
+        if (i >= read.size()) break;
+        const auto& [value, unit] = read[i++];
+        // Only what the data set keeps (not the state or the session's
+        // variables) and the file holds: an element without an entry is
+        // reported as such.
+        if ((element->ElementMode() & kModeSaved) == 0 || !bag.Contains(element->Name())) continue;
+        if (!com::Identical(element->TransientValue(), value) || element->TransientUnit() != unit)
+            entriesChanged_.push_back(element->Name());
+    }
 }
 
 void DTMContext::SaveData(com::PropertyBag& bag) {

@@ -40,6 +40,8 @@ public:
     virtual void DeviceValue(const Variant& value) = 0;
     // The unit code of DeviceValue; 0 when the element has none.
     virtual int32_t DeviceUnit() const { return 0; }
+    // The unit code of TransientValue; 0 when the element has none.
+    virtual int32_t TransientUnit() const { return 0; }
 
     virtual bool InitNew(P<DtmRuntimeGlobal> probe, Ctx ctx) = 0;
     // True; an entry the element cannot read it tells the context (EntryNotTaken).

@@ -218,6 +218,9 @@ TEST_P(HeldValuesRoundTrip, ASaveLoadsBackEveryValueAsItWasHeld) {
     ASSERT_TRUE(loaded.Load(text));
     EXPECT_EQ(Differing(loaded, true), std::vector<std::string>{});
     EXPECT_EQ(loaded.Context()->EntriesNotTaken(), std::vector<std::string>{});
+    // Nothing was changed to fit the others: the loaded instance holds what was saved.
+    EXPECT_EQ(loaded.Context()->EntriesChanged(), std::vector<std::string>{});
+    EXPECT_FALSE(loaded.Context()->Parameters()->Modified());
 }
 
 TEST_P(HeldValuesRoundTrip, TheWholeDocumentTakesEveryValueBackIntoANewInstance) {

@@ -751,7 +751,14 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
         else
             started = true;
     }
-    if (started) CompareElements(saved, *loaded.Context()->Parameters(), expected);
+    if (started) {
+        CompareElements(saved, *loaded.Context()->Parameters(), expected);
+        // A data set the DTM stored is consistent: its load changes no element
+        // to fit the others, and the loaded instance holds what its file holds.
+        for (const auto& name : loaded.Context()->EntriesChanged())
+            saved.Add(name, "changed by the load to fit the others");
+        if (loaded.Context()->Parameters()->Modified()) saved.Fail("the loaded instance counts as modified");
+    }
 
     const std::string parameters =
         dynamic_cast<platform::fdt::IDtmParameter&>(*source.Dtm()).IDtmParameter_GetParameters("");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/DtmFixture.h"
 #include "frame/SimulatedDevice.h"
@@ -57,6 +58,10 @@ protected:
         EXPECT_TRUE(session.Upload().ok);
         EXPECT_TRUE(session.Save(result.stored));
         result.loaded = LoadInto(result.stored);
+        // What the DTM stored is consistent: the load changes no element and
+        // the loaded instance holds what was stored.
+        EXPECT_EQ(result.loaded->Context()->EntriesChanged(), std::vector<std::string>{});
+        EXPECT_FALSE(result.loaded->Context()->Parameters()->Modified());
         EXPECT_TRUE(result.loaded->Save(result.storedAgain));
         return result;
     }

@@ -419,6 +419,12 @@ std::string DeviceTypeLines(const std::string& dataSet) {
     return lines;
 }
 
+// A data set's text without its data-set state, which every save and load sets.
+std::string WithoutDataStatus(std::string text) {
+    const size_t from = text.find("\n~/DataStatus\t") + 1;
+    return text.erase(from, text.find('\n', from) + 1 - from);
+}
+
 TEST_F(CliDataSetFiles, LoadOfAFileCutShortSaysWhichElementsHoldTheirDefaults) {
     const std::string good = GoodDataSet("good.dtm");
     // Every element stores its flags: their count is the number of elements.
@@ -462,12 +468,7 @@ TEST_F(CliDataSetFiles, ElementsWithoutAnEntryHoldTheirDefaultsAndASaveWritesThe
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("data set 0 \"Saved\", modified,"), std::string::npos) << run.out;
     EXPECT_EQ(Occurrences(run.out, "expect ok\n"), 2u) << run.out;
-    // All but the data-set state, which every save and load sets.
-    const auto withoutState = [](std::string text) {
-        const size_t from = text.find("\n~/DataStatus\t") + 1;
-        return text.erase(from, text.find('\n', from) + 1 - from);
-    };
-    EXPECT_EQ(withoutState(Read("saved.dtm")), withoutState(good));
+    EXPECT_EQ(WithoutDataStatus(Read("saved.dtm")), WithoutDataStatus(good));
 }
 
 // A data set as an editor may save it: with a byte order mark before it,
@@ -703,6 +704,65 @@ TEST_F(CliDataSetFiles, AValueOfNoKindOfItsElementIsADamagedEntryAndTheProjectOp
     EXPECT_EQ(run.out.find("\nerror"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("\n! error"), std::string::npos) << run.out;
     EXPECT_EQ(Occurrences(run.out, "expect ok\n"), 3u) << run.out;
+}
+
+// A data set whose entries do not fit each other (an entry given twice, a
+// value's unit that is not its unit element's, a slave parameter set that
+// its ident number selector or its block lengths do not give) loads as the
+// model makes it fit: the load names the entries given twice and the
+// elements that now differ from the file, and the instance counts as
+// modified, as a save writes it otherwise. The DTM's own file loads without
+// a word and unmodified.
+TEST_F(CliDataSetFiles, ALoadSaysWhatItChangedOfAFileWhoseEntriesDoNotFit) {
+    const std::string good = GoodDataSet("good.dtm");
+    const std::string tag = "PHYS/TAG_DESC\t8\tFT-999\n";
+    const size_t limitAt = good.find("\nFUNC/1/AI/HI_LIM\t") + 1;
+    const std::string limit = good.substr(limitAt, good.find('\n', limitAt) + 1 - limitAt);
+    const std::string slaveSet = "\"~/BusMasterConfigurationPart\", \"SlaveBusParamSet_WholeString\"\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string words;  // the load's lines
+    } cases[] = {
+        {"good.dtm", good, ""},
+        {"same-twice.dtm", good + limit,
+         "  entry \"FUNC/1/AI/HI_LIM\" is in the file more than once: the last one was taken\n"},
+        {"tag-twice.dtm", good + tag,
+         "  entry \"PHYS/TAG_DESC\" is in the file more than once: the last one was taken\n"
+         "  1 element was changed to fit the others and differs from the file: \"~/Tag\"\n"},
+        {"value-unit.dtm", WithEntry(good, "TRANS/1/FlowCori/MASS_FLOW_LO_LIMIT.Unit", "2\t1318"),
+         "  1 element was changed to fit the others and differs from the file: "
+         "\"TRANS/1/FlowCori/MASS_FLOW_LO_LIMIT\"\n"},
+        {"unit-element.dtm", WithEntry(good, "TRANS/1/FlowCori/MASS_FLOW_UNITS", "2\t1318"),
+         "  6 elements were changed to fit the others and differ from the file: "
+         "\"TRANS/1/FlowCori/MASS_FLOW/Value\", \"TRANS/1/FlowCori/MASS_FLOW_LO_LIMIT\", "
+         "\"TRANS/1/FlowCori/MASS_FLOW_HI_LIMIT\", …\n"},
+        {"selector.dtm", WithEntry(good, "PHYS/IDENT_NUMBER_SELECTOR", "2\t0"),
+         "  2 elements were changed to fit the others and differ from the file: " + slaveSet},
+        {"block-length.dtm", WithEntry(good, "SlaveBusParamSet_FB1", "2\t7"),
+         "  2 elements were changed to fit the others and differ from the file: " + slaveSet},
+    };
+    ASSERT_NE(good.find("\nPHYS/IDENT_NUMBER_SELECTOR\t2\t1\n"), std::string::npos);
+    ASSERT_EQ(good.find("\tFT-999\n"), std::string::npos);
+    for (const auto& c : cases) {
+        Write(c.name, c.text);
+        const bool fits = c.words.empty();
+        const CliRun run = Pages("load " + File(c.name) + "\nstate\nexpect state modified = " +
+                                 (fits ? "false" : "true") + "\nsave " + File("saved.dtm") + "\n");
+        EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.out;
+        const std::string loaded = "loaded " + File(c.name) + " into a new instance\n"
+                                   "  the unsaved changes of the released instance were dropped\n";
+        const size_t from = run.out.find(loaded), to = run.out.find("data set ");
+        ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << c.name << "\n" << run.out;
+        std::string words = run.out.substr(from + loaded.size(), to - from - loaded.size());
+        // The frame's event lines, which every load has, aside.
+        for (size_t at = words.find("~ "); at != std::string::npos; at = words.find("~ "))
+            words.erase(at, words.find('\n', at) + 1 - at);
+        EXPECT_EQ(words, c.words) << c.name;
+        EXPECT_NE(run.out.find("expect ok\n"), std::string::npos) << c.name << "\n" << run.out;
+        // What the save writes differs from the file exactly when the load said so.
+        EXPECT_EQ(WithoutDataStatus(Read("saved.dtm")) == WithoutDataStatus(c.text), fits) << c.name;
+    }
 }
 
 // A save into the script's copy of the component folder would go with the

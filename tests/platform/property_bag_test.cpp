@@ -447,6 +447,26 @@ TEST(PropertyBag, DuplicateNameInTextKeepsTheLastValueAtTheFirstPlace) {
     EXPECT_EQ(bag.Names(), (std::vector<std::string>{"A", "B"}));
 }
 
+// The names a text gives more than once, each once, as first spelled and in
+// the order their second lines come; a damaged line counts, a line with no
+// tab after the name, which is no entry, does not.
+TEST(PropertyBag, NamesGivenMoreThanOnceAreNamedOnce) {
+    const struct {
+        const char* text;
+        std::vector<std::string> repeated;
+    } cases[] = {
+        {"A\t2\t1\nB\t2\t2\n", {}},
+        {"A\t2\t1\nB\t2\t2\na\t2\t3\n", {"A"}},
+        {"B\t2\t1\nA\t2\t1\nA\t2\t1\nb\t2\tjunk\nA\t2\t2\n", {"A", "B"}},
+        {"A\t2\t1\nA\n\nC\t8\tx\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PropertyBag::FromText(c.text).RepeatedNames(), c.repeated) << c.text;
+    PropertyBag written;
+    written.WriteProperty("A", Variant::Int(1));
+    written.WriteProperty("A", Variant::Int(2));
+    EXPECT_TRUE(written.RepeatedNames().empty());
+}
+
 TEST(PropertyBag, ValueEqualToTheDefaultIsNotWritten) {
     struct Case {
         const char* label;
