@@ -11,8 +11,10 @@
 #include "platform/com/Error.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/DtmCommService.h"
+#include "platform/rt/IPrivateDataModel.h"
 #include "platform/rt/OnlineService.h"
 #include "platform/rt/Parameters.h"
+#include "platform/rt/Transaction.h"
 
 namespace dtm {
 
@@ -102,6 +104,17 @@ void ctlSimuCh::SetLockState(bool editable) {
     cmdTransfer->Enabled(block && editable && com::Deref(GetContext()).UserLevel() != 0);
 }
 
+std::string ctlSimuCh::WhyNotCoded(const platform::P<rt::DTMContext>& ctx, const platform::P<rt::IPrivateDataElement>& element) {
+    const auto model = com::Deref(com::Deref(ctx).Parameters()).DataModel();
+    if (!model) return "";
+    try {
+        model->BuildTransactionRequest(ctx, std::make_shared<rt::Transaction>(), true, element);
+    } catch (const com::ComError& e) {
+        return e.description;
+    }
+    return "";
+}
+
 void ctlSimuCh::cmdRead_Click() {
     if (!ShowsAIBlock()) return;
     const auto ctx = GetContext();
@@ -152,11 +165,21 @@ void ctlSimuCh::cmdTransfer_Click() {
             return;
         }
     }
+    std::vector<platform::P<rt::IPrivateDataElement>> writes{simulate, target};
+    if (com::CInt(target->TransientValue()) == kManualMode) writes.push_back(params.Item(prefix + "OUT/"));
+    // The writes go out together or not at all: a value the device's coding
+    // cannot take (one a stored data set may hold) refuses the command.
+    for (const auto& element : writes) {
+        if (const std::string why = WhyNotCoded(ctx, element); !why.empty()) {
+            Trace("cmdTransfer_Click", why);
+            ctx->MsgBox(GetLangText(ctx, "error_command_not_coded", Variant::Str(cmdTransfer->Caption()), Variant::Str(why)),
+                        app::kButtonsOKExclamation);
+            return;
+        }
+    }
     if (m_TransGrp->OpenConnection() == 0) {
         Trace("cmdTransfer_Click", "OpenConnection successfull");
-        m_TransGrp->AddRequest(simulate, true);
-        m_TransGrp->AddRequest(target, true);
-        if (com::CInt(target->TransientValue()) == kManualMode) m_TransGrp->AddRequest(params.Item(prefix + "OUT/"), true);
+        for (const auto& element : writes) m_TransGrp->AddRequest(element, true);
         m_TransGrp->AddRequest(params.Item(prefix + "MODE_BLK/"), false);
     }
     const auto callback = std::dynamic_pointer_cast<rt::IPrivateProcess>(Keep());

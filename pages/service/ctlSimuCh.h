@@ -21,6 +21,8 @@
 #include <string>
 
 #include "pages/framework/BlockIndexedPage.h"
+#include "platform/rt/DTMContext.h"
+#include "platform/rt/IPrivateDataElement.h"
 #include "platform/rt/IPrivateProcess.h"
 #include "platform/rt/TransGrp.h"
 #include "platform/ui/CaptionControls.h"
@@ -57,6 +59,10 @@ private:
     bool SendWaits() const;
     void cmdRead_Click();
     void cmdTransfer_Click();
+    // Why the device's coding cannot take the element's value (the model's
+    // refusal, naming the element); "" when it can.
+    static std::string WhyNotCoded(const platform::P<platform::rt::DTMContext>& ctx,
+                                   const platform::P<platform::rt::IPrivateDataElement>& element);
 
     platform::P<platform::rt::TransGrp> m_TransGrp;
 };

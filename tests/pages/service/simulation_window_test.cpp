@@ -188,6 +188,37 @@ TEST_F(SimulationWindow, ASendItsClosingWindowDropsIsSaidAndOneUnderWayGoesOutWh
 
 // A Send the device does not carry out is said, as the other command pages
 // say theirs; one whose writes the device took is not, whatever its read gives.
+// A value the device's coding cannot take (a stored data set may hold one)
+// refuses the whole command before anything goes out, saying which value and
+// why; the mode is not written without the record.
+TEST_F(SimulationWindow, ASendWithAValueTheCodingCannotTakeSendsNothingAndSaysWhy) {
+    const struct {
+        const char* path;
+        Variant value;
+        const char* why;
+    } cases[] = {
+        {"FUNC/1/AI/SIMULATE/StatusLimit", Variant::Byte(4), "holds 4, outside the range of its type (0 to 3)"},
+        {"FUNC/1/AI/SIMULATE/Value", Variant::Sng(std::bit_cast<float>(0x7FFFFFFFu)),
+         "holds a NaN whose bits (7FFFFFFF) the device reads as no value"},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!std::exchange(first, false)) {
+            TearDown();
+            SetUp();
+        }
+        Set(c.path, c.value);
+        Transfer();
+        Advance(platform::rt::DtmCommService::kAnswerTimeoutMs + 1000);
+        EXPECT_TRUE(Writes().empty());
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].buttons, 48);
+        EXPECT_EQ(Boxes()[0].prompt, "The command \"Send to device\" was not sent: " + std::string(c.path) + " " +
+                                         c.why + "; it is not written to the device.");
+    }
+}
+
 TEST_F(SimulationWindow, ASendTheDeviceDoesNotCarryOutIsSaid) {
     const auto refuse = [this](const char* path, bool write) {
         const auto& el = Element(path);
