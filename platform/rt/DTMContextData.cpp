@@ -80,9 +80,11 @@ void DTMContext::LoadData(com::PropertyBag& bag) {
     if (model_) model_->SetLanguage(self, guiRegistry_->LanguageId());
     NoteElementsChanged(read, bag);
     guiRegistry_->NotifyParameterSetChanged();
-    // A file that lacks entries, holds one twice or that the model had to
-    // change is not what a save writes: the instance counts as modified.
-    parameters_->Modified(!whole || !entriesChanged_.empty() || !bag.RepeatedNames().empty());
+    // A file that lacks entries, holds one twice or one its element could not
+    // read, or that the model had to change, is not what a save writes: the
+    // instance counts as modified.
+    parameters_->Modified(!whole || !entriesChanged_.empty() || !bag.RepeatedNames().empty() ||
+                          !entriesNotTaken_.empty());
 }
 
 void DTMContext::NoteElementsChanged(const std::vector<std::pair<Variant, int32_t>>& read,

@@ -741,6 +741,8 @@ TEST_F(CliDataSetFiles, ALoadSaysWhatItChangedOfAFileWhoseEntriesDoNotFit) {
          "  2 elements were changed to fit the others and differ from the file: " + slaveSet},
         {"block-length.dtm", WithEntry(good, "SlaveBusParamSet_FB1", "2\t7"),
          "  2 elements were changed to fit the others and differ from the file: " + slaveSet},
+        // An entry its element cannot read holds the default, which a save writes.
+        {"damaged.dtm", WithEntry(good, "FUNC/1/AI/HI_LIM", "8\tabc"), "  damaged entry \"FUNC/1/AI/HI_LIM\"\n"},
     };
     ASSERT_NE(good.find("\nPHYS/IDENT_NUMBER_SELECTOR\t2\t1\n"), std::string::npos);
     ASSERT_EQ(good.find("\tFT-999\n"), std::string::npos);
