@@ -1,5 +1,8 @@
 #include "pages/service/ctlSimuCh.h"
 
+#include <memory>
+#include <vector>
+
 #include "blocks/DataModel_P3_FB_AI.h"
 #include "model/elements/LanguageHelpers.h"
 #include "model/elements/clsDataElement.h"
@@ -104,7 +107,8 @@ void ctlSimuCh::SetLockState(bool editable) {
     cmdTransfer->Enabled(block && editable && com::Deref(GetContext()).UserLevel() != 0);
 }
 
-std::string ctlSimuCh::WhyNotCoded(const platform::P<rt::DTMContext>& ctx, const platform::P<rt::IPrivateDataElement>& element) {
+std::string ctlSimuCh::WhyNotCoded(const platform::P<rt::DTMContext>& ctx,
+                                   const platform::P<rt::IPrivateDataElement>& element) {
     const auto model = com::Deref(com::Deref(ctx).Parameters()).DataModel();
     if (!model) return "";
     try {
@@ -172,8 +176,9 @@ void ctlSimuCh::cmdTransfer_Click() {
     for (const auto& element : writes) {
         if (const std::string why = WhyNotCoded(ctx, element); !why.empty()) {
             Trace("cmdTransfer_Click", why);
-            ctx->MsgBox(GetLangText(ctx, "error_command_not_coded", Variant::Str(cmdTransfer->Caption()), Variant::Str(why)),
-                        app::kButtonsOKExclamation);
+            ctx->MsgBox(
+                GetLangText(ctx, "error_command_not_coded", Variant::Str(cmdTransfer->Caption()), Variant::Str(why)),
+                app::kButtonsOKExclamation);
             return;
         }
     }
