@@ -220,13 +220,6 @@ Variant clsDataElement::GetTypedValue(const Variant& aValue) const {
                 if (aValue.IsString() && aValue.StrRef().find('.') != std::string::npos) {
                     double d = 0;
                     if (!ParseDotNumber(aValue.StrRef(), d)) return Variant::Null();
-                    // The text names the nearest Single, also one past the
-                    // largest Single by less than half a step ("3.4028235E+38").
-                    if (type == 8) {
-                        static const double kPastLargestSingle = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-                        if (!(std::fabs(d) < kPastLargestSingle)) return Variant::Null();
-                        return Variant::Sng(static_cast<float>(d));
-                    }
                     number = Variant::Dbl(d);
                 }
                 if (type == 8) return Variant::Sng(NearestSingle(number));

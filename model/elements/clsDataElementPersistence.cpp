@@ -33,6 +33,7 @@
 #include "platform/com/VbText.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/DtmPathInfo.h"
+#include "platform/rt/TransactionDocuments.h"
 #include "platform/xml/Dom.h"
 
 namespace dtm {
@@ -142,13 +143,10 @@ const std::string kNaNBitsPrefix = "NaN:";
 
 template <class Bits>
 bool ReadHexBits(const std::string& hex, Bits& bits) {
-    if (hex.size() != sizeof(Bits) * 2) return false;
+    std::vector<uint8_t> bytes;
+    if (hex.size() != sizeof(Bits) * 2 || !platform::rt::BytesFromHex(hex, bytes)) return false;
     bits = 0;
-    for (const char c : hex) {
-        const int digit = com::HexDigitValue(c);
-        if (digit < 0) return false;
-        bits = static_cast<Bits>((bits << 4) | static_cast<Bits>(digit));
-    }
+    for (const uint8_t byte : bytes) bits = static_cast<Bits>((bits << 8) | byte);
     return true;
 }
 
@@ -254,15 +252,10 @@ std::string HexOfText(const std::string& text) {
 // (a frame that changed the "string" is followed); else the "string".
 std::string DisplayText(const platform::rt::DtmPathInfo& pathInfo, const P<platform::xml::Element>& display,
                         const std::string& shown) {
-    const Variant bytes = pathInfo.GetNodeAttribute(kBytesAttribute, display);
-    if (!bytes.IsString() || bytes.StrRef().size() % 2 != 0) return shown;
-    const std::string& hex = bytes.StrRef();
-    std::string text;
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        const int high = com::HexDigitValue(hex[i]), low = com::HexDigitValue(hex[i + 1]);
-        if (high < 0 || low < 0) return shown;
-        text += static_cast<char>(high * 16 + low);
-    }
+    const Variant hex = pathInfo.GetNodeAttribute(kBytesAttribute, display);
+    std::vector<uint8_t> bytes;
+    if (!hex.IsString() || !platform::rt::BytesFromHex(hex.StrRef(), bytes)) return shown;
+    const std::string text(bytes.begin(), bytes.end());
     return platform::xml::TextAsStored(text) == shown ? text : shown;
 }
 

@@ -227,7 +227,7 @@ std::string WhyNotCodable(const clsDataElement& el, int32_t& number) {
         return "";
     }
     double lo = 0, hi = 0;
-    if (el.ValueType == 10 || el.ValueType == 11 || !el.LimitsOfType(lo, hi)) return "";
+    if (!el.LimitsOfType(lo, hi)) return "";  // a Boolean, a date: what converts is coded
     if (!com::IsNumeric(v)) return "holds " + ValueText(v) + ", which is no number";
     const double d = com::CDbl(v);
     const std::string range = "outside the range of its type (" + LimitText(lo) + " to " + LimitText(hi) + ")";
