@@ -310,10 +310,16 @@ TEST_F(CliPageScript, OpenHandsThePathToThePagesOwnNavigation) {
         {"7", ".TabStrip.x", "--online", false, "expect TabStrip selected = 1"},
         {"10", "ctlOnline.TabStrip.3", "--online", true, "expect TabStrip selected = 3"},
         {"10", "TabStrip.4", "--online", false, "expect TabStrip selected = 1"},
+        // No other head selects a tab: a row on a hidden tab takes no focus.
+        {"10", ".ctlProtect.ctlParameter.0", "--online", true,
+         "expect TabStrip selected = 1\nexpect ctlProtect.ctlParameter.0 focus = false"},
         // A page's last name focuses the control, or none when it has no such control.
         {"RG38N226_4_07.ctlIdent", ".ctlParameter.5", "", true, "expect ctlParameter.5 focus = true"},
         {"RG38N226_4_07.ctlIdent", ".ctlParameter.12", "", true, "expect . focus = true"},
         {"RG38N226_4_07.ctlIdent", ".frmDevice.ctlParameter.5", "", false, "expect . focus = true"},
+        {"9", "ctlParameter2", "--online", true, "expect ctlParameter2 focus = true"},
+        {"8", "ctlProfilViewDyn.ctlScrollPane.PB.ctlParameter.12", "", true,
+         "expect ctlScrollPane.PB.ctlParameter.12 focus = true"},
         // Pages without navigation show no path.
         {"72", ".HelpButton", "--online", false, "expect HelpButton focus = false"},
         {"98", "cmdOk", "", false, ""},
