@@ -349,16 +349,21 @@ TEST_F(CliPageScript, OpenHandsThePathToThePagesOwnNavigation) {
 // windows close all at once, as the script's last lines.
 TEST_F(CliPageScript, TheEndOfAScriptSaysWhatBecameOfACommandOnItsWay) {
     struct Case {
-        const char* tick;  // after the click: the write waits (0) or is on the wire (170)
+        const char* device;  // how the device answers the lock's write
+        const char* tick;    // after the click: the write waits (0) or is on the wire (170)
         const char* said;
     };
     const Case cases[] = {
-        {"0", "The command \\\"Lock writing\\\" was not sent: its window closed before it went out."},
-        {"170", "The device carried out the command \\\"Lock writing\\\" after its window was closed."},
+        {"", "0", "The command \\\"Lock writing\\\" was not sent: its window closed before it went out."},
+        {"", "170", "The device carried out the command \\\"Lock writing\\\" after its window was closed."},
+        {"device error 0 34 w 0xB5\n", "170",
+         "The device did not carry out the command \\\"Lock writing\\\". Check the connection and the device's "
+         "state and try again."},
     };
     for (const Case& c : cases) {
-        const CliRun run = Run(std::string("open 10\ncheck ctlStatus.ctlCycle.chkCycle off\ntab TabStrip 3\n"
-                                           "click ctlProtect.cmdWriteLockActivate --yes\ntick ") +
+        const CliRun run = Run(std::string(c.device) +
+                                   "open 10\ncheck ctlStatus.ctlCycle.chkCycle off\ntab TabStrip 3\n"
+                                   "click ctlProtect.cmdWriteLockActivate --yes\ntick " +
                                    c.tick + "\n",
                                "--online");
         EXPECT_EQ(run.exitCode, 0) << run.out;
