@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/module/ComponentClasses.h"
+#include "pages/framework/NavigablePage.h"
 #include "platform/app/EventLoop.h"
 #include "platform/com/Error.h"
 #include "platform/com/PropertyBag.h"
@@ -14,6 +15,7 @@
 #include "platform/rt/DtmRuntimeGlobal.h"
 #include "platform/rt/IPrivateFunctions.h"
 #include "platform/rt/Parameters.h"
+#include "platform/fdt/Boundary.h"
 #include "platform/fdt/IDtmActiveXControl.h"
 #include "platform/win/Guid.h"
 
@@ -21,6 +23,7 @@ namespace dtm::frame {
 
 namespace rt = platform::rt;
 namespace com = platform::com;
+namespace fdt = platform::fdt;
 
 PageFrame::PageFrame(const std::string& deviceTypeDocument, SimulatedDevice::Model deviceModel)
     : deviceTypeDocument_(deviceTypeDocument), deviceModel_(deviceModel) {
@@ -77,12 +80,11 @@ std::string PageFrame::ProgIdFor(int32_t functionId) {
     return com::Deref(com::Deref(ctx).Functions()).GetActiveXProgId(ctx, FunctionCall(functionId));
 }
 
-std::shared_ptr<PageSession> PageFrame::Open(int32_t functionId, const std::string& controlPath,
-                                             const BeforeShow& beforeShow) {
+std::shared_ptr<PageSession> PageFrame::Open(int32_t functionId, const std::string& controlPath) {
     lastProgId_ = ProgIdFor(functionId);
     if (lastProgId_.empty()) return nullptr;
     Ctx().Functions()->ControlPfad(controlPath);
-    return OpenProgId(lastProgId_, FunctionCall(functionId)->Render(session_.Context()), beforeShow);
+    return OpenProgId(lastProgId_, FunctionCall(functionId)->Render(session_.Context()));
 }
 
 bool PageFrame::Invoke(int32_t functionId) {
@@ -90,14 +92,26 @@ bool PageFrame::Invoke(int32_t functionId) {
                                                       FunctionCall(functionId)->Render(session_.Context()));
 }
 
-std::shared_ptr<PageSession> PageFrame::OpenProgId(const std::string& progId, const std::string& functionCall,
-                                                   const BeforeShow& beforeShow) {
-    auto page = OpenPage(registry_, progId, functionCall, session_.Dtm(), beforeShow);
+std::shared_ptr<PageSession> PageFrame::OpenProgId(const std::string& progId, const std::string& functionCall) {
+    auto page = OpenPage(registry_, progId, functionCall, session_.Dtm());
     if (page) {
         std::erase_if(open_, [](const auto& p) { return p->Dropped(); });  // closed on their own request
         open_.push_back(page);
     }
     return page;
+}
+
+bool PageFrame::ShowControlPath(PageSession& session, const std::string& path) {
+    const auto* navigable = dynamic_cast<const NavigablePage*>(session.Page().get());
+    const std::string head = navigable ? navigable->PendingPathHead() : "";
+    const auto navigation = std::dynamic_pointer_cast<IPrivateNavigation>(session.Page());
+    auto& functions = com::Deref(Ctx().Functions());
+    functions.ControlPfad(head + "." + path);
+    // With an empty path the navigation takes the pending one, as when the page is shown.
+    const bool shown = navigation && fdt::InvokeFromFrame(
+                                         "page ShowControl", [&] { return navigation->ShowControl("", ""); }, false);
+    functions.ControlPfad("");
+    return shown;
 }
 
 void PageFrame::PostClose(const std::string& invokeId) {
@@ -169,23 +183,25 @@ LoadReport PageFrame::LoadInstance(const std::string& path, std::string& refusal
     report = session_.StartStored(registry_, path);
     const auto stored = report.loaded ? session_.Dtm() : nullptr;
     session_.SetDtm(current);
-    auto& loop = platform::app::EventLoop::Instance();
-    if (!stored) refusal = "the DTM did not start from " + path;
-    else if (!CloseAll()) refusal = "a page did not close";
-    else if (!Disconnect()) refusal = "the DTM did not release the communication";
-    if (refusal.empty()) {
-        // The device's answers to the commands the closed pages left on
-        // their way are judged while the instance lives: what became of them
-        // is said, and a command taken counts among its changes.
-        loop.RunUntilOnlyTicks();
-        report.changesDropped = com::Deref(Ctx().Parameters()).Modified();
-        if (!session_.Release()) refusal = "the DTM did not agree to its release";
-    }
+    refusal = stored ? ReleaseInstance(report.changesDropped) : "the DTM did not start from " + path;
     if (!refusal.empty()) return report;
-    loop.RunUntilOnlyTicks();  // what the release posted
     session_.SetDtm(stored);
     if (locked) com::Deref(Ctx().Parameters()).OnLockDataSet(session_.SystemTag());
     return report;
+}
+
+std::string PageFrame::ReleaseInstance(bool& modified) {
+    if (!CloseAll()) return "a page did not close";
+    if (!Disconnect()) return "the DTM did not release the communication";
+    // The device's answers to the commands the closed pages left on their
+    // way are judged while the instance lives: what became of them is said,
+    // and a command taken counts among its changes.
+    auto& loop = platform::app::EventLoop::Instance();
+    loop.RunUntilOnlyTicks();
+    modified = com::Deref(Ctx().Parameters()).Modified();
+    if (!session_.Release()) return "the DTM did not agree to its release";
+    loop.RunUntilOnlyTicks();  // what the release posted
+    return "";
 }
 
 bool PageFrame::CloseAll() {

@@ -35,18 +35,23 @@ public:
 
     // The page the function manager names for the function (the window-limit
     // page when the window rule applies), with `controlPath` pending; null
-    // when the function has no page or its Init fails. `beforeShow` as with
-    // OpenPage.
-    std::shared_ptr<PageSession> Open(int32_t functionId, const std::string& controlPath = "",
-                                      const BeforeShow& beforeShow = {});
+    // when the function has no page or its Init fails.
+    std::shared_ptr<PageSession> Open(int32_t functionId, const std::string& controlPath = "");
     // The program id of the page the function manager names for the function
     // ("" for a function without a page).
     std::string ProgIdFor(int32_t functionId);
     // IDtm_InvokeFunctionRequest of a function without a page (the print
     // function); answers what the DTM answered.
     bool Invoke(int32_t functionId);
-    std::shared_ptr<PageSession> OpenProgId(const std::string& progId, const std::string& functionCall = "",
-                                            const BeforeShow& beforeShow = {});
+    std::shared_ptr<PageSession> OpenProgId(const std::string& progId, const std::string& functionCall = "");
+    // Hands an open page a control path as a frame does: pending in the
+    // function manager, in the form the page matches (after its class name
+    // for a window that matches its own name, after "." for the others, the
+    // frame's empty name for its top page), and the page's navigation asked
+    // to show it through the frame's trap. Answers the navigation's answer
+    // (False for a page without navigation, or when it raised); a path the
+    // page did not take does not wait for the next page.
+    bool ShowControlPath(PageSession& session, const std::string& path);
     // The program id the last Open asked for ("" before).
     const std::string& LastProgId() const { return lastProgId_; }
     bool Close(PageSession& session);
@@ -65,6 +70,13 @@ public:
     // stays ("" when it was replaced). The device's answers to the commands
     // the closed pages left on their way are awaited before the release.
     LoadReport LoadInstance(const std::string& path, std::string& refusal);
+    // Releases the instance as a frame that closes its project does: the
+    // open pages closed all at once, the communication released, the
+    // device's answers to the commands the closed pages left on their way
+    // awaited (the DTM says what became of each), then the instance.
+    // `modified` tells whether it held changes at its release. Answers why
+    // it stays ("" when it was released).
+    std::string ReleaseInstance(bool& modified);
 
     FrameSession& Session() { return session_; }
     platform::rt::DTMContext& Ctx() const;

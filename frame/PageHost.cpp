@@ -92,8 +92,7 @@ std::string MaskInvokeId(std::string text, const std::string& invokeId) {
 }
 
 std::shared_ptr<PageSession> OpenPage(const platform::com::ClassRegistry& registry, const std::string& progId,
-                                      const std::string& functionCall, const std::shared_ptr<platform::com::Object>& dtm,
-                                      const BeforeShow& beforeShow) {
+                                      const std::string& functionCall, const std::shared_ptr<platform::com::Object>& dtm) {
     const auto page = std::dynamic_pointer_cast<ui::UserControl>(registry.TryCreateObject(progId));
     const auto control = std::dynamic_pointer_cast<fdt::IDtmActiveXControl>(page);
     if (!page || !control) return nullptr;
@@ -104,7 +103,6 @@ std::shared_ptr<PageSession> OpenPage(const platform::com::ClassRegistry& regist
         session->Drop();
         return nullptr;
     }
-    if (beforeShow) beforeShow(*session);
     session->Host().Show();
     return session;
 }

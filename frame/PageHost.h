@@ -1,7 +1,6 @@
 #pragma once
 // One page opened by the frame: created by program id, hosted in a window of
 // its own, initialised with a new invoke id, the function call and the DTM.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,13 +51,10 @@ std::string MaskInvokeId(std::string text, const std::string& invokeId);
 
 // Creates the page of `progId`, initialises it and shows it through the
 // frame's trap; null when it cannot be created or its Init fails (a failed
-// page is dropped at once). `beforeShow`, when given, gets the page once it
-// is initialised, before it is shown.
-using BeforeShow = std::function<void(PageSession&)>;
+// page is dropped at once).
 std::shared_ptr<PageSession> OpenPage(const platform::com::ClassRegistry& registry, const std::string& progId,
                                       const std::string& functionCall,
-                                      const std::shared_ptr<platform::com::Object>& dtm,
-                                      const BeforeShow& beforeShow = {});
+                                      const std::shared_ptr<platform::com::Object>& dtm);
 // PrepareToRelease through the frame's trap; a released page is dropped.
 bool ClosePage(PageSession& session);
 

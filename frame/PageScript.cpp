@@ -16,7 +16,6 @@
 #include "frame/FunctionList.h"
 #include "model/elements/LanguageHelpers.h"
 #include "model/elements/clsDataElement.h"
-#include "pages/framework/NavigablePage.h"
 #include "frame/PageScriptInterpreter.h"
 #include "platform/app/ErrorSink.h"
 #include "platform/app/Path.h"
@@ -35,7 +34,6 @@
 #include "platform/rt/ProfibusChannelParameter.h"
 #include "platform/rt/UserInfo.h"
 #include "platform/ui/Description.h"
-#include "platform/ui/TabStrip.h"
 #include "platform/win/Files.h"
 #include "platform/xml/Dom.h"
 
@@ -176,7 +174,7 @@ int PageScriptInterpreter::ExitCode() const {
     return kScriptOk;
 }
 
-void PageScriptInterpreter::ReportMeanwhile() {
+void PageScriptInterpreter::ReportMeanwhile(bool frameEvents) {
     const auto& boxes = app::MessageBoxHandler::Instance().Records();
     for (; boxesSeen_ < boxes.size(); ++boxesSeen_) {
         const auto& box = boxes[boxesSeen_];
@@ -189,7 +187,7 @@ void PageScriptInterpreter::ReportMeanwhile() {
         Line("! error " + std::to_string(error.number) + ": " + error.description + " (" + error.where + ")");
         ++errorsTrapped_;
     }
-    if (!frame_->Started()) return;
+    if (!frameEvents || !frame_->Started()) return;
     const auto& events = frame_->Session().Container()->Events();
     for (eventsSeen_ = std::max(eventsSeen_, events.first()); eventsSeen_ < events.size(); ++eventsSeen_) {
         std::string text = "~ " + events[eventsSeen_].name;
@@ -412,24 +410,7 @@ void PageScriptInterpreter::Open(const Args& args) {
     if (!within.empty() && within.front() == '.') within.erase(0, 1);
     else if (const size_t dot = within.find('.'); within.substr(0, dot) == className) within.erase(0, dot).erase(0, 1);
     if (!path.empty() && within.empty()) throw UsageError{"path=" + path + " names no control: a control path expected"};
-    // Once the page is initialised, a path that names one of its controls or
-    // tabs waits for it in the form it matches: after its class name for a
-    // window that matches its own name, after "." (the frame's empty name for
-    // its top page) for the others. A path that names nothing is not handed on.
-    bool named = false, pending = false;
-    std::string unnamed;  // why the path names nothing the page shows
-    const BeforeShow showPath = [&](PageSession& page) {
-        if (within.empty()) return;
-        unnamed = PathRefusal(page, within, path);
-        named = unnamed.empty();
-        const auto* navigable = dynamic_cast<const NavigablePage*>(page.Page().get());
-        if (!named || !navigable || navigable->Form() == NavForm::NoContext) return;
-        const std::string head = navigable->Form() == NavForm::OwnName ? page.Page()->TypeName() : "";
-        frame_->Ctx().Functions()->ControlPfad(head + "." + within);
-        pending = true;
-    };
-    const std::shared_ptr<PageSession> session =
-        byId ? frame_->Open(functionId, "", showPath) : frame_->OpenProgId(what, "", showPath);
+    const std::shared_ptr<PageSession> session = byId ? frame_->Open(functionId) : frame_->OpenProgId(what);
     if (!session) {
         const std::string why = !frame_->Registry().IsRegistered(progId) ? "page not built: no class " + progId
                                                                          : "the page " + progId + " did not start";
@@ -437,58 +418,21 @@ void PageScriptInterpreter::Open(const Args& args) {
         return;
     }
     invokeIds_.push_back(session->InvokeId());
-    const std::string type = session->Page()->TypeName();
-    std::string why;
-    if (!within.empty()) {
-        // A path the page did not take must not wait for the next page.
-        const bool taken = pending && frame_->Ctx().Functions()->ControlPfad().empty();
-        frame_->Ctx().Functions()->ControlPfad("");
-        if (!named) why = unnamed.empty() ? "no control " + Quote(path) + " on " + type : unnamed;
-        else if (!taken) why = type + " takes no control path";
-        else why = ShowPathTab(*session, within);
-    }
-    // A path that names nothing the page shows opens nothing.
-    if (!why.empty() && frame_->Close(*session)) throw UsageError{why + "; nothing is opened"};
     // The first name free among the open pages: the type, else "type#2", "type#3", …
     std::erase_if(pages_, [](const OpenPage& p) { return p.session->Dropped(); });
+    const std::string type = session->Page()->TypeName();
     std::string name = type;
     for (int copy = 2; std::any_of(pages_.begin(), pages_.end(), [&](const OpenPage& p) { return p.name == name; });
          ++copy)
         name = type + "#" + std::to_string(copy);
     pages_.push_back({name, progId, session});
     current_ = name;
-    if (!why.empty()) throw UsageError{why + "; the page opened and did not agree to close"};
     Line("opened " + name + " (" + progId + ")");
-}
-
-std::pair<std::shared_ptr<platform::ui::TabStrip>, int32_t> PageScriptInterpreter::PathTab(const PageSession& page,
-                                                                                           const std::string& path) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return {};
-    auto strip = std::dynamic_pointer_cast<platform::ui::TabStrip>(page.Ctl(path.substr(0, dot)));
-    const std::string tab = path.substr(dot + 1);
-    int32_t index = 0;
-    const auto [end, ec] = std::from_chars(tab.data(), tab.data() + tab.size(), index);
-    if (!strip || ec != std::errc() || end != tab.data() + tab.size()) return {};
-    return {std::move(strip), index};
-}
-
-std::string PageScriptInterpreter::PathRefusal(const PageSession& page, const std::string& within,
-                                               const std::string& path) {
-    const std::string none = "no control " + Quote(path) + " on " + page.Page()->TypeName();
-    // Each name of the path names something: "TabStrip." and "a..b" do not.
-    if (within.empty() || within.back() == '.' || within.find("..") != std::string::npos) return none;
-    if (const auto [strip, index] = PathTab(page, within); strip)
-        return index >= 1 && index <= strip->Tabs().Count() ? "" : none;
-    const auto control = page.Ctl(within);
-    if (!control) return none;
-    // The page shows a strip at one of its tabs, which the path names.
-    if (const auto strip = std::dynamic_pointer_cast<platform::ui::TabStrip>(control)) {
-        const std::string named = path.substr(0, path.size() - within.size()) + within;
-        return "no tab " + Quote(path) + " on " + page.Page()->TypeName() + ": a path to the strip names one of its " +
-               "tabs, " + named + ".1 to " + named + "." + std::to_string(strip->Tabs().Count());
-    }
-    return "";
+    // The page's own navigation shows the path: it selects tabs, hands the
+    // rest to its child pages and focuses the control; the page stays open as
+    // the navigation left it, whatever it answered.
+    if (!within.empty() && !frame_->ShowControlPath(*session, within))
+        throw UsageError{"path " + Quote(path) + " not shown: the navigation of " + name + " answered False"};
 }
 
 std::string PageScriptInterpreter::FunctionRefusal(int32_t functionId) {
@@ -572,7 +516,14 @@ void PageScriptInterpreter::Answer(const Args& args) {
 }
 
 void PageScriptInterpreter::End() {
-    if (frame_->Started()) DropUnusedAnswers();
+    if (!frame_->Started()) return;
+    DropUnusedAnswers();
+    // The end of the script releases the instance as a frame closing its
+    // project does, and what became of the commands still on their way is
+    // said; the events the release raises in the frame are the frame's own.
+    bool modified = false;
+    frame_->ReleaseInstance(modified);
+    ReportMeanwhile(false);
 }
 
 void PageScriptInterpreter::DropUnusedAnswers() {

@@ -407,16 +407,6 @@ void PageScriptInterpreter::Tab(const Args& args) {
     Outcome("tab", ui::Input::ClickTab(*strip, static_cast<int32_t>(tab)), InputRefusal(*strip));
 }
 
-std::string PageScriptInterpreter::ShowPathTab(PageSession& page, const std::string& path) {
-    const auto [strip, index] = PathTab(page, path);
-    if (!strip || (strip->SelectedItem() && strip->SelectedItem()->Index() == index)) return "";
-    // A window whose navigation selects no tab leaves it to the frame.
-    if (ui::Input::ClickTab(*strip, index)) return "";
-    const std::string why = InputRefusal(*strip);
-    return "tab " + std::to_string(index) + " of " + path.substr(0, path.rfind('.')) + " cannot be chosen (" +
-           (why.empty() ? "the strip did not take the click" : why) + ")";
-}
-
 void PageScriptInterpreter::Focus(const Args& args) {
     Need(args, 1, 1, "focus PATH");
     const auto control = ControlAt(args[0].text);

@@ -9,7 +9,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "frame/PageFrame.h"
@@ -23,9 +22,6 @@ class ctlParameter;
 namespace platform::rt {
 class ChannelList;
 }
-namespace platform::ui {
-class TabStrip;
-}
 
 namespace dtm::frame {
 
@@ -38,7 +34,8 @@ public:
     const std::string& BadOption() const { return badOption_; }
     // Runs one line (comments and blank lines do nothing).
     void RunLine(const std::string& line);
-    // After the last line: reports the answers that no box took.
+    // After the last line: reports the answers that no box took, and
+    // releases the instance, saying what became of its commands.
     void End();
     int ExitCode() const;
 
@@ -58,8 +55,9 @@ private:
 
     static const std::map<std::string, Command>& Commands();
     void Run(const Args& words);
-    // Writes what happened since the last report: boxes, trapped errors, frame events.
-    void ReportMeanwhile();
+    // Writes what happened since the last report: boxes, trapped errors and,
+    // with `frameEvents`, frame events.
+    void ReportMeanwhile(bool frameEvents = true);
     // `text` with the invoke ids of the pages opened so far written as "<id>".
     std::string Mask(std::string text) const;
     void Line(const std::string& text) { out_ << Mask(text) << "\n"; }
@@ -82,18 +80,6 @@ private:
     static int64_t Number(const ScriptToken& word, int64_t min = INT32_MIN, int64_t max = INT32_MAX);
     static bool OnOff(const ScriptToken& word);
 
-    // Why `within` (the script's `path` relative to the page) names nothing
-    // the page shows: no control, or a strip without one of its tabs; ""
-    // when it names a control or a strip's tab.
-    static std::string PathRefusal(const PageSession& page, const std::string& within, const std::string& path);
-    // The strip and the tab number of a path to a strip's tab ("TabStrip.3",
-    // "ctlInput.TabStrip.2"); no strip for any other path.
-    static std::pair<std::shared_ptr<platform::ui::TabStrip>, int32_t> PathTab(const PageSession& page,
-                                                                               const std::string& path);
-    // A path to a strip's tab that the page has not selected: the frame
-    // chooses the tab as a user does. Why it could not; "" when the tab is
-    // shown, or the path names no tab.
-    std::string ShowPathTab(PageSession& page, const std::string& path);
     // Why the DTM does not offer the function now; "" when it does.
     std::string FunctionRefusal(int32_t functionId);
     // Has the DTM carry out an offered function that has no page.

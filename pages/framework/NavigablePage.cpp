@@ -11,6 +11,12 @@ std::string NavigablePage::OwnName(const std::string& ctlName) const {
     return form_ == NavForm::OwnName ? Traits().className : ctlName;
 }
 
+std::string NavigablePage::ShownName(const std::string& ctlName) const {
+    return form_ == NavForm::ShownOwnName ? Traits().className : OwnName(ctlName);
+}
+
+std::string NavigablePage::PendingPathHead() const { return ShownName(""); }
+
 void NavigablePage::InitControl(const platform::Variant& /*data*/) { NavInitControls(Controls()); }
 
 P<com::Collection> NavigablePage::FindParameters(const std::string& parTag, const std::string& ctlName) {
@@ -25,7 +31,7 @@ bool NavigablePage::ShowControl(const std::string& controlPfad, const std::strin
     pathRefused_ = false;
     std::string path = controlPfad;
     const auto ctx = form_ == NavForm::NoContext ? nullptr : GetContext();
-    if (!NavMatchPath(ctx, OwnName(ctlName), path)) return false;
+    if (!NavMatchPath(ctx, ShownName(ctlName), path)) return false;
     SelectTabForPath(NavPathHead(path), NavPathTail(path));
     const bool shown = NavShowChild(path, Controls(), shown_);
     return shown && !pathRefused_;

@@ -1,9 +1,11 @@
 #pragma once
 // A page with navigation: IPrivateNavigation over the page's own controls.
 // The reference form matches paths against the name its caller gives it; a
-// page of the own-name form matches against its class name; a page without
-// context matches no pending path. A tabbed page selects the tab a path
-// leads to in SelectTabForPath.
+// page of the own-name form matches against its class name and answers
+// searches under it; a page of the shown-own-name form matches a path to
+// show against its class name and answers searches under its caller's name;
+// a page without context matches no pending path. A tabbed page selects the
+// tab a path leads to in SelectTabForPath.
 #include <string>
 
 #include "core/dtm/IPrivateNavigation.h"
@@ -11,7 +13,7 @@
 
 namespace dtm {
 
-enum class NavForm { Reference, OwnName, NoContext };
+enum class NavForm { Reference, OwnName, ShownOwnName, NoContext };
 
 class NavigablePage : public PageBase, public IPrivateNavigation {
 public:
@@ -26,8 +28,9 @@ public:
 
     // The control the last ShowControl reached (null when none).
     const platform::P<platform::ui::Control>& ShownControl() const { return shown_; }
-    // How the page matches a path: a frame hands a window's pending path in that form.
-    NavForm Form() const { return form_; }
+    // The name the page matches a pending path against: its class name, or
+    // "" (the frame's name for its top page); a frame puts it in front.
+    std::string PendingPathHead() const;
 
 protected:
     bool ShowPending() override { return ShowControl("", ""); }
@@ -38,8 +41,10 @@ protected:
     void RefusePath() { pathRefused_ = true; }
 
 private:
-    // The name this page answers to under ctlName.
+    // The name this page answers searches to under ctlName.
     std::string OwnName(const std::string& ctlName) const;
+    // The name this page matches a path to show against under ctlName.
+    std::string ShownName(const std::string& ctlName) const;
 
     NavForm form_;
     platform::P<platform::ui::Control> shown_;

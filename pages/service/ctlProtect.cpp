@@ -96,6 +96,8 @@ void ctlProtect::cmdServiceCode_Click() {
     request.write = code;
     request.previous = element.TransientValue;
     request.reads = {params.Item(kAccessRightsPath)};
+    // A code the device refused is said, naming the row, never the code.
+    request.sayNotTaken = true;
     request.traceMember = "cmdServiceCode_Click";
     request.traceRefused = "Error at write status";
     // While the code's own write runs, the element holds what it sends: a

@@ -8,9 +8,9 @@
 // not sent (wrong length, declined, refused, not allowed, group busy with the
 // write lock) and when the page closes, the element goes back to nine blanks
 // (a stored value too: the data set holds no code). A click while the code's
-// own write runs leaves the element to that write. A lock change the device
-// did not carry out is said ("error_command_not_taken"), the lock having no
-// row on this page.
+// own write runs leaves the element to that write. A lock change or a code
+// the device did not carry out is said ("error_command_not_taken", naming
+// the button's caption or the code's row, never the code).
 #include <string>
 
 #include "pages/framework/ConfirmedGroupWrite.h"

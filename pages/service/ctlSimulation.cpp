@@ -28,7 +28,8 @@ constexpr struct {
 }  // namespace
 
 ctlSimulation::ctlSimulation()
-    : BlockTabPage(PageTraits{.className = "ctlSimulation", .container = true, .childInit = ChildInit::Before}) {}
+    : BlockTabPage(PageTraits{.className = "ctlSimulation", .container = true, .childInit = ChildInit::Before},
+                   NavForm::ShownOwnName) {}
 
 void ctlSimulation::BuildForm() {
     ctlHeadline = Place<dtm::ctlHeadline>("ctlHeadline");

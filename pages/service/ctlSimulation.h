@@ -7,8 +7,9 @@
 // carries the text of its block's channel and is built anew, by the tab's
 // key, when that channel changes.
 //
-// A tab path ("TabStrip.n") without a number or tab selects nothing and
-// answers False.
+// A path to show is matched against the window's own name ("ctlSimulation.
+// TabStrip.3"); its searches answer under the caller's name. A tab path
+// ("TabStrip.n") without a number or tab selects nothing and answers False.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -2,8 +2,9 @@
 // itself: JSON that a JSON reader takes whatever bytes a text holds, the
 // service code's write masked in the device log, a script that starts with a
 // UTF-8 byte order mark, the reason a connect was given up, limits at the
-// ends of the Single's range read back. Each script lies in a folder of the
-// test's own.
+// ends of the Single's range read back, a path handed to the page's own
+// navigation, what became of a command at the end of a script, a refused
+// service code. Each script lies in a folder of the test's own.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -265,58 +266,73 @@ TEST_F(CliPageScript, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
     EXPECT_NE(run.out.find("\n> pages\nno page open\n"), std::string::npos) << run.out;
 }
 
-// `open … path=`, the same for every function: a path that names no control
-// or tab of the page is a wrong use and opens nothing (whatever the window's
-// navigation would make of it); one that names a control or tab shows it,
-// given after the window's class name, the pending form's "." or neither.
-TEST_F(CliPageScript, OpenWithAPathShowsItsControlOrTabOrOpensNothing) {
+// `open … path=` opens the page and hands it the path; the page's own
+// navigation selects the tabs its heads name, passes the rest to its child
+// and focuses the control at the end. When the navigation answers False (a
+// tab it does not have, a name that is no child page, a page without
+// navigation) the frame says so as a wrong use and the page stays open as the
+// navigation left it. A path given after the window's class name, the pending
+// form's "." or neither reaches the page in the form it matches.
+TEST_F(CliPageScript, OpenHandsThePathToThePagesOwnNavigation) {
     struct Case {
-        const char* script;
+        const char* open;  // function id or program id
+        const char* path;
         const char* options;
-        int exitCode;
-        const char* expected;  // in the output
+        bool shown;
+        const char* expects;  // each must hold afterwards
     };
-    const char* const kNothingOpened = "; nothing is opened\nno page open\n";
     const Case cases[] = {
-        {"open 1 path=ctlOffline.TabStrip.9\npages", "", 3, "\nerror: no control \"ctlOffline.TabStrip.9\" on ctlOffline"},
-        {"open 1 path=ctlOffline.TabStrip.9\npages", "--strict", 3, "\nerror: no control \"ctlOffline.TabStrip.9\" on ctlOffline"},
-        {"open 8 path=ctlProfilViewDyn.TabStrip.17\npages", "", 3,
-         "\nerror: no control \"ctlProfilViewDyn.TabStrip.17\" on ctlProfilViewDyn"},
-        {"open 10 path=TabStrip.4\npages", "--online", 3, "\nerror: no control \"TabStrip.4\" on ctlOnline"},
-        {"open 98 path=cmdOk\npages", "", 3, "\nerror: ctlMethodAnalysis takes no control path"},
-        // A strip is shown at one of its tabs: the strip alone names none.
-        {"open 1 path=TabStrip\npages", "", 3,
-         "\nerror: no tab \"TabStrip\" on ctlOffline: a path to the strip names one of its tabs, TabStrip.1 to "
-         "TabStrip.3"},
-        {"open 1 path=ctlInput.TabStrip\npages", "", 3,
-         "\nerror: no tab \"ctlInput.TabStrip\" on ctlOffline: a path to the strip names one of its tabs, "
-         "ctlInput.TabStrip.1 to ctlInput.TabStrip.3"},
-        {"open 8 path=ctlProfilViewDyn.TabStrip\npages", "", 3,
-         "\nerror: no tab \"ctlProfilViewDyn.TabStrip\" on ctlProfilViewDyn: a path to the strip names one of its "
-         "tabs, ctlProfilViewDyn.TabStrip.1 to ctlProfilViewDyn.TabStrip.10"},
-        {"open 2 path=TabStrip\npages", "--online", 3,
-         "\nerror: no tab \"TabStrip\" on ctlSimulation: a path to the strip names one of its tabs, TabStrip.1 to "
-         "TabStrip.6"},
-        // Every name of a path names something.
-        {"open 1 path=TabStrip.\npages", "", 3, "\nerror: no control \"TabStrip.\" on ctlOffline"},
-        {"open 5 path=TabStrip.\npages", "--online", 3, "\nerror: no control \"TabStrip.\" on ctlDiagnosis"},
-        {"open 1 path=ctlInput..TabStrip.1\npages", "", 3, "\nerror: no control \"ctlInput..TabStrip.1\" on ctlOffline"},
-        {"open 8 path=ctlProfilViewDyn.TabStrip.7\nexpect TabStrip selected = 7", "", 0, "\nexpect ok\n"},
-        {"open 8 path=.TabStrip.7\nexpect TabStrip selected = 7", "", 0, "\nexpect ok\n"},
-        {"open 1 path=TabStrip.3\nexpect TabStrip selected = 3", "", 0, "\nexpect ok\n"},
-        {"open 1 path=ctlInput\nexpect TabStrip selected = 2", "", 0, "\nexpect ok\n"},
-        {"open 1 path=ctlInput.TabStrip.3\nexpect ctlInput.TabStrip selected = 3", "", 0, "\nexpect ok\n"},
-        {"open 1 path=ctlIdent.ctlParameter.2\nexpect ctlIdent.ctlParameter.2 focus = true", "", 0, "\nexpect ok\n"},
-        {"open 4 path=ctlAlarm.TabStrip.3\nexpect TabStrip selected = 3", "--online", 0, "\nexpect ok\n"},
-        {"open 5 path=TabStrip.4\nexpect TabStrip selected = 4", "--online", 0, "\nexpect ok\n"},
-        {"open 10 path=ctlOnline.TabStrip.3\nexpect TabStrip selected = 3", "--online", 0, "\nexpect ok\n"},
+        // The offline window: "ctlInput" and "TabStrip" select its tabs; a
+        // head into ctlIdent or ctlIOp selects none, and the child page's
+        // navigation, which selects no tab of its own, focuses the control.
+        {"1", "TabStrip.3", "", true, "expect TabStrip selected = 3"},
+        {"1", "ctlOffline.TabStrip.2", "", true, "expect TabStrip selected = 2"},
+        {"1", "ctlInput", "", true, "expect TabStrip selected = 2"},
+        {"1", "ctlInput.TabStrip.3", "", true,
+         "expect TabStrip selected = 2\nexpect ctlInput.TabStrip selected = 1\nexpect ctlInput.TabStrip focus = true"},
+        {"1", "ctlIOp.TabStrip.2", "", true, "expect TabStrip selected = 1\nexpect ctlIOp.TabStrip selected = 1"},
+        {"1", "ctlIdent.ctlParameter.2", "", true, "expect ctlIdent.ctlParameter.2 focus = true"},
+        {"1", "TabStrip.9", "", false, "expect TabStrip selected = 1"},
+        {"1", "TabStrip", "--strict", false, "expect TabStrip selected = 1"},
+        {"1", "ctlInput..TabStrip.1", "", false, "expect TabStrip selected = 2"},
+        // The simulation window: its two pages' names and its tabs.
+        {"2", "ctlSimulationTemp", "--online", true, "expect TabStrip selected = 2"},
+        {"2", "ctlSimulationPress", "--online", true, "expect TabStrip selected = 1"},
+        {"2", "TabStrip.4", "--online", true, "expect TabStrip selected = 4"},
+        // Windows whose navigation selects no tab: the strip takes the focus.
+        {"5", ".TabStrip.3", "--online", true, "expect TabStrip selected = 1\nexpect TabStrip focus = true"},
+        {"8", ".TabStrip.7", "", true, "expect TabStrip selected = 1\nexpect TabStrip focus = true"},
+        {"4", "ctlAlarm.TabStrip.3", "--online", true, "expect TabStrip selected = 1"},
+        {"71", ".TabStrip.3", "--online", true, "expect TabStrip selected = 1"},
+        // The measured values and online windows select a tab they have.
+        {"7", ".TabStrip.2", "--online", true, "expect TabStrip selected = 2"},
+        {"7", ".TabStrip.4", "--online", false, "expect TabStrip selected = 1"},
+        {"7", ".TabStrip.x", "--online", false, "expect TabStrip selected = 1"},
+        {"10", "ctlOnline.TabStrip.3", "--online", true, "expect TabStrip selected = 3"},
+        {"10", "TabStrip.4", "--online", false, "expect TabStrip selected = 1"},
+        // No other head selects a tab: a row on a hidden tab takes no focus.
+        {"10", ".ctlProtect.ctlParameter.0", "--online", true,
+         "expect TabStrip selected = 1\nexpect ctlProtect.ctlParameter.0 focus = false"},
+        // A page's last name focuses the control, or none when it has no such control.
+        {"RG38N226_4_07.ctlIdent", ".ctlParameter.5", "", true, "expect ctlParameter.5 focus = true"},
+        {"RG38N226_4_07.ctlIdent", ".ctlParameter.12", "", true, "expect . focus = true"},
+        {"RG38N226_4_07.ctlIdent", ".frmDevice.ctlParameter.5", "", false, "expect . focus = true"},
+        {"9", "ctlParameter2", "--online", true, "expect ctlParameter2 focus = true"},
+        {"8", "ctlProfilViewDyn.ctlScrollPane.PB.ctlParameter.12", "", true,
+         "expect ctlScrollPane.PB.ctlParameter.12 focus = true"},
+        // Pages without navigation show no path.
+        {"72", ".HelpButton", "--online", false, "expect HelpButton focus = false"},
+        {"98", "cmdOk", "", false, ""},
     };
     for (const Case& c : cases) {
-        const CliRun run = Run(std::string(c.script) + "\n", c.options);
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.script << "\n" << run.out;
-        const std::string expected = c.expected + std::string(c.exitCode == 3 ? kNothingOpened : "");
-        EXPECT_NE(run.out.find(expected), std::string::npos) << c.script << "\n" << run.out;
-        EXPECT_EQ(run.out.find("\nopened ") == std::string::npos, c.exitCode == 3) << c.script << "\n" << run.out;
+        const std::string script = std::string("open ") + c.open + " path=" + c.path + "\n" + c.expects + "\npages\n";
+        const CliRun run = Run(script, c.options);
+        EXPECT_EQ(run.exitCode, c.shown ? 0 : 3) << script << "\n" << run.out;
+        EXPECT_NE(run.out.find("\nopened "), std::string::npos) << script << "\n" << run.out;
+        const std::string refusal = std::string("\nerror: path \"") + c.path + "\" not shown: the navigation of ";
+        EXPECT_EQ(run.out.find(refusal) != std::string::npos, !c.shown) << script << "\n" << run.out;
+        EXPECT_EQ(run.out.find("expect FAILED"), std::string::npos) << script << "\n" << run.out;
+        EXPECT_NE(run.out.find("\n* "), std::string::npos) << script << "\n" << run.out;  // still open
     }
     // A function without a page shows no control: with a path it is not carried out.
     const CliRun run = Run("open 501 path=nosuch\npages\n");
@@ -326,6 +342,51 @@ TEST_F(CliPageScript, OpenWithAPathShowsItsControlOrTabOrOpensNothing) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("OnPrint"), std::string::npos) << run.out;
+}
+
+// The end of a script releases the instance as a frame closing its project
+// does: a confirmed command still waiting, or on the wire, is said as the
+// windows close all at once, as the script's last lines.
+TEST_F(CliPageScript, TheEndOfAScriptSaysWhatBecameOfACommandOnItsWay) {
+    struct Case {
+        const char* device;  // how the device answers the lock's write
+        const char* tick;    // after the click: the write waits (0) or is on the wire (170)
+        const char* said;
+    };
+    const Case cases[] = {
+        {"", "0", "The command \\\"Lock writing\\\" was not sent: its window closed before it went out."},
+        {"", "170", "The device carried out the command \\\"Lock writing\\\" after its window was closed."},
+        {"device error 0 34 w 0xB5\n", "170",
+         "The device did not carry out the command \\\"Lock writing\\\". Check the connection and the device's "
+         "state and try again."},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Run(std::string(c.device) +
+                                   "open 10\ncheck ctlStatus.ctlCycle.chkCycle off\ntab TabStrip 3\n"
+                                   "click ctlProtect.cmdWriteLockActivate --yes\ntick " +
+                                   c.tick + "\n",
+                               "--online");
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        const std::string last = std::string("\n? [48] \"") + c.said + "\" -> OK\n";
+        ASSERT_GE(run.out.size(), last.size()) << run.out;
+        EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last) << c.tick << "\n" << run.out;
+    }
+}
+
+// A service code that a write-locked device refuses is said as the device's
+// other refused commands are, naming the code's row and never the code.
+TEST_F(CliPageScript, AServiceCodeTheDeviceRefusesIsSaidWithoutTheCode) {
+    const CliRun run = Run("open 10\ntab TabStrip 3\nclick ctlProtect.cmdWriteLockActivate --yes\nrun\n"
+                           "type ctlProtect.ctlParameter.0 \"SERVICE42\"\n"
+                           "click ctlProtect.cmdServiceCode --yes\ntick 1000\ndevice log\n",
+                           "--online");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find(" w {** ** ** ** ** ** ** ** **} -> error 0xB5"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n? [48] \"The device did not carry out the command \\\"Service password\\\". Check "
+                           "the connection and the device's state and try again.\" -> OK\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("SERVICE42"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -180,12 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "expect ok", kScriptOk},
         CommandCase{"OpenWithAPendingPath", "open RG38N226_4_07.ctlIdent path=.ctlParameter.5\nexpect ctlParameter.5 focus = true",
                     "expect ok", kScriptOk},
-        // A path that names no control is a wrong use, and opens nothing.
+        // The page's navigation judges the path: a last name that names no
+        // control shows nothing and is no wrong use; a page without
+        // navigation shows no path, which is, and stays open.
         CommandCase{"OpenWithAPathToNoControl", "open RG38N226_4_07.ctlIdent path=ctlParameter.99\npages",
-                    "error: no control \"ctlParameter.99\" on ctlIdent; nothing is opened\n* ctlIdent (RG38N226_4_07.ctlIdent)",
+                    "* ctlIdent#2 (RG38N226_4_07.ctlIdent)", kScriptOk},
+        CommandCase{"OpenWithAPathThePageDoesNotTake", "open 99 path=ctlParameter.1\npages",
+                    "error: path \"ctlParameter.1\" not shown: the navigation of ctlAbout answered False\n"
+                    "  ctlIdent (RG38N226_4_07.ctlIdent)\n* ctlAbout (RG38N226_4_07.ctlAbout)",
                     kScriptCommandError},
-        CommandCase{"OpenWithAPathThePageDoesNotTake", "open 99 path=ctlParameter.1",
-                    "error: no control \"ctlParameter.1\" on ctlAbout; nothing is opened", kScriptCommandError},
         CommandCase{"CloseByName", "open 99\nclose ctlident\npages", "* ctlAbout (RG38N226_4_07.ctlAbout)", kScriptOk},
         CommandCase{"NoPageAfterClose", "close\nrows", "error: no page open", kScriptCommandError},
         CommandCase{"UnknownAnswer", "answer maybe", "error: unknown answer \"maybe\"", kScriptCommandError},

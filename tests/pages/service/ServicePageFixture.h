@@ -38,8 +38,8 @@ protected:
         logFrom = Device().Log().size();
     }
     template <class Page>
-    platform::P<Page> OpenPage(int32_t functionId) {
-        auto opened = frame->Open(functionId);
+    platform::P<Page> OpenPage(int32_t functionId, const std::string& controlPath = "") {
+        auto opened = frame->Open(functionId, controlPath);
         if (!opened) return nullptr;
         sessions.push_back(opened);
         return std::dynamic_pointer_cast<Page>(opened->Page());

@@ -14,6 +14,7 @@
 #include "platform/ctl/RowInput.h"
 #include "platform/fdt/DtmInterfaces.h"
 #include "platform/rt/DtmCommService.h"
+#include "platform/rt/IPrivateFunctions.h"
 #include "platform/ui/Input.h"
 
 namespace dtm::testing {
@@ -350,6 +351,23 @@ TEST_F(SimulationWindow, TabPathsSelectTheirTabAndOneWithoutNumberOrTabAnswersFa
         SCOPED_TRACE(c.path);
         EXPECT_EQ(page->ShowControl(c.path, "ctlSimulation"), c.shown);
         EXPECT_EQ(page->TabStrip->SelectedItem()->Index(), c.selected);
+    }
+}
+
+// The window matches a path against its own name: a pending
+// "ctlSimulation.TabStrip.3" leads the window that opens to its third tab,
+// one with the frame's empty name for its top page in front does not.
+TEST_F(SimulationWindow, APendingPathOfItsOwnNameLeadsTheWindowThatOpens) {
+    struct Case {
+        const char* pending;
+        int32_t selected;
+    };
+    for (const Case& c : {Case{"ctlSimulation.TabStrip.3", 3}, Case{".TabStrip.3", 1}}) {
+        SCOPED_TRACE(c.pending);
+        const auto window = OpenPage<ctlSimulation>(2, c.pending);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->TabStrip->SelectedItem()->Index(), c.selected);
+        Ctx().Functions()->ControlPfad("");
     }
 }
 
