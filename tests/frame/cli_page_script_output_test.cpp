@@ -159,7 +159,8 @@ TEST(JsonReader, TakesJsonAndNothingElse) {
 
 struct CliRun {
     int exitCode = -1;
-    std::string out;  // standard output and standard error
+    std::string out;
+    std::string err;
 };
 
 class CliPageScript : public ::testing::Test {
@@ -168,7 +169,8 @@ protected:
     CliRun Run(const std::string& script, const std::string& options = "") {
         const std::string file = folder_.Write("script.pages", script);
         const std::string command =
-            std::string(DTM_FRAME_CLI) + " pages " + options + " --script '" + file + "' 2>&1 </dev/null";
+            std::string(DTM_FRAME_CLI) + " pages " + options + " --script '" + file + "' 2>'" + folder_.Path("err") +
+            "' </dev/null";
         CliRun run;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return run;
@@ -176,6 +178,7 @@ protected:
         for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
         const int status = ::pclose(pipe);
         if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        run.err = folder_.Read("err");
         return run;
     }
 
