@@ -133,7 +133,9 @@ void PageScriptInterpreter::RunLine(const std::string& line) {
     // them; any left when the next one starts are dropped.
     const bool answering = !parsed.tokens.empty() && vb::LCase(parsed.tokens.front().text) == "answer";
     if (!answering && !std::exchange(answersAwaitCommand_, false)) DropUnusedAnswers();
-    if (options_.echo) out_ << "> " << EscapedControls(line) << "\n";
+    // The echo is the command as written: a CR before the line feed ends the line.
+    if (options_.echo)
+        out_ << "> " << EscapedControls(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line) << "\n";
     if (!parsed.error.empty()) WrongUse(parsed.error);
     else if (!frame_->Started()) WrongUse("no DTM");
     else {

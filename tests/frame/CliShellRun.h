@@ -2,6 +2,7 @@
 // A run of the command-line frame through the shell, in a folder of the
 // test's own (its working directory; "tmp" in it is the frame's temporary
 // folder): standard output and standard error apart, and the exit code.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -44,3 +45,18 @@ inline CliShellRun RunCliInFolder(const TempFolder& folder, const std::vector<st
     run.err = folder.Read("stderr.txt");
     return run;
 }
+
+// A test with a folder of its own, in which it runs page scripts.
+class CliScriptFolder : public ::testing::Test {
+protected:
+    // Runs `script`, written as it is into the folder, with --script and the
+    // `options` of `pages`.
+    CliShellRun Pages(const std::string& script, std::vector<std::string> options = {}) {
+        folder_.Write("script.pages", script);
+        options.insert(options.begin(), "pages");
+        options.insert(options.end(), {"--script", "script.pages"});
+        return RunCliInFolder(folder_, options);
+    }
+
+    TempFolder folder_;
+};

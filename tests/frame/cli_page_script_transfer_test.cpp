@@ -10,21 +10,10 @@
 #include <vector>
 
 #include "CliShellRun.h"
-#include "platform/TempFolder.h"
 
 namespace {
 
-class CliPageScriptTransfer : public ::testing::Test {
-protected:
-    CliShellRun Pages(const std::string& script, std::vector<std::string> options = {}) {
-        folder_.Write("script.pages", script);
-        options.insert(options.begin(), "pages");
-        options.insert(options.end(), {"--script", "script.pages"});
-        return RunCliInFolder(folder_, options);
-    }
-
-    TempFolder folder_;
-};
+using CliPageScriptTransfer = CliScriptFolder;
 
 // A tag planned offline; the device holds blanks.
 const std::string kPlan = "open RG38N226_4_07.ctlIdent\ntype ctlParameter.0 \"FT-204\"\nclose\nconnect\n";

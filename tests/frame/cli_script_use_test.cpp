@@ -12,24 +12,12 @@
 #include <vector>
 
 #include "CliShellRun.h"
-#include "platform/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class CliScriptUse : public ::testing::Test {
-protected:
-    // Runs `script`, written as it is into the test's folder, with --script.
-    CliShellRun Pages(const std::string& script, std::vector<std::string> options = {}) {
-        folder_.Write("script.pages", script);
-        options.insert(options.begin(), "pages");
-        options.insert(options.end(), {"--script", "script.pages"});
-        return RunCliInFolder(folder_, options);
-    }
-
-    TempFolder folder_;
-};
+using CliScriptUse = CliScriptFolder;
 
 // Each wrong use is said on standard output and, after the script's line
 // number, on standard error, as a refused save is.
@@ -68,7 +56,8 @@ TEST_F(CliScriptUse, ControlCharactersOfEveryTextAreEscapedAsInFileNames) {
                                   "rows ctlParameter.0\n"
                                   "show ctlParameter.0\n"
                                   "show ctlParameter.0 --json\n"
-                                  "x\xc2\x85y\x9b\n",
+                                  "x\xc2\x85y\x9b\n"
+                                  "pages\r\n",
                                   {"--echo"});
     EXPECT_EQ(run.exitCode, 3) << run.out;
     const struct {
@@ -80,6 +69,8 @@ TEST_F(CliScriptUse, ControlCharactersOfEveryTextAreEscapedAsInFileNames) {
         {"show --json", "\"display\": \"A\\u0085B\\u009BC\\u009BD\""},
         {"echo", "\n> x\\xC2\\x85y\\x9B\n"},
         {"unknown command", "\nerror: unknown command \"x\\xC2\\x85y\\x9B\"\n"},
+        // The CR of a CR LF line end is no part of the command echoed.
+        {"echo of a CR LF line", "\n> pages\n* ctlIdent "},
     };
     for (const auto& e : expected) EXPECT_NE(run.out.find(e.line), std::string::npos) << e.name << "\n" << run.out;
     EXPECT_EQ(run.err, "dtm_frame_cli: line 6: error: unknown command \"x\\xC2\\x85y\\x9B\"\n");
