@@ -86,6 +86,27 @@ TEST_F(CliPageScriptTransfer, ARefusedOrFailedTransferIsSaidAndFailsOnlyAStrictS
     }
 }
 
+// A value the device's coding cannot take (a fraction in an integer, as a
+// data set may hold it) is not written: the download names its record, and
+// the DTM's error names the value and why.
+TEST_F(CliPageScriptTransfer, AValueTheCodingCannotTakeIsNamedAndNotWritten) {
+    ASSERT_EQ(Pages("save plan.ds\n").exitCode, 0);
+    std::string plan = folder_.Read("plan.ds");
+    const std::string entry = "\nFUNC/1/AI/BATCH/RUP\t2\t0\n";
+    ASSERT_NE(plan.find(entry), std::string::npos);
+    plan.replace(plan.find(entry), entry.size(), "\nFUNC/1/AI/BATCH/RUP\t5\t7.5\n");
+    folder_.Write("plan.ds", plan);
+    const CliShellRun run = Pages("load plan.ds\nconnect\ndownload FUNC/1/AI/BATCH/\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\ndownload: failed (0 of 1 elements written; 1 not, below)\n"
+                           "  \"FUNC/1/AI/BATCH/\": its value could not be coded for the device\n"
+                           "! error 13: FUNC/1/AI/BATCH/RUP holds 7.5, a fraction, which its type does not hold; it is "
+                           "not written to the device "),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "dtm_frame_cli: line 3: download: failed (0 of 1 elements written; 1 not, below)\n");
+}
+
 // A path that selects no element, and more than one path, are wrong uses:
 // the DTM is asked for nothing.
 TEST_F(CliPageScriptTransfer, APathThatSelectsNoElementIsAWrongUse) {
