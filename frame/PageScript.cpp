@@ -138,9 +138,7 @@ void PageScriptInterpreter::RunLine(const std::string& line) {
         out_ << "> " << EscapedControls(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line) << "\n";
     if (!parsed.error.empty()) WrongUse(parsed.error);
     else if (!frame_->Started()) WrongUse("no DTM");
-    else {
-        Run(parsed.tokens);
-    }
+    else Run(parsed.tokens);
     ReportMeanwhile();
 }
 

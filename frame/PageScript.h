@@ -37,9 +37,10 @@ inline constexpr int kScriptCommandError = 3;  // a line that is no command or a
 inline constexpr int kScriptBadOption = 2;     // an option the DTM does not take: nothing ran
 
 // Runs every command of `in`; answers the exit code (3 before 2 before 1). A
-// refused save or load and a load whose instance did not start are said on
-// `err` too. The run stops when `out` can no longer be written. An option the
-// DTM does not take (a language its dictionary does not have) runs nothing:
+// refused save, load, upload or download, a load whose instance did not
+// start and a wrong use are said on `err` too. The run stops when `out` can
+// no longer be written. An option the DTM does not take (a language its
+// dictionary does not have) runs nothing:
 // `badOption` says why and the answer is kScriptBadOption.
 int RunPageScript(std::istream& in, std::ostream& out, const PageScriptOptions& options, std::string& badOption,
                   std::ostream* err = nullptr);

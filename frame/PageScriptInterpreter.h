@@ -31,7 +31,8 @@ namespace dtm::frame {
 
 class PageScriptInterpreter {
 public:
-    // A refused save or load is said on `err` too, when given.
+    // A refused save, load, upload or download and a wrong use are said on
+    // `err` too, when given.
     PageScriptInterpreter(std::ostream& out, const PageScriptOptions& options, std::ostream* err = nullptr);
     // Why the frame did not take the options (a language the DTM does not
     // have); "" when it took them. Nothing may run when it did not.
