@@ -208,7 +208,7 @@ int MainJob(const std::vector<std::string>& args) {
             std::cerr << frame::MissingOptionValue("--data-set", "FILE") << "\n" << kUsage;
             return kUsageError;
         } else {
-            std::cerr << "bad option " << args[i] << "\n" << kUsage;
+            std::cerr << "bad option " << frame::EscapedControls(args[i]) << "\n" << kUsage;
             return kUsageError;
         }
     }
@@ -351,14 +351,14 @@ int ModelListing(const std::vector<std::string>& args) {
         if (args[i] == "--device" && i + 1 < args.size()) {
             device = args[++i];
             if (!frame::FindDevice(device)) {
-                std::cerr << frame::UnknownDevice(device) << "\n" << kUsage;
+                std::cerr << frame::EscapedControls(frame::UnknownDevice(device)) << "\n" << kUsage;
                 return kUsageError;
             }
         } else if (args[i] == "--device") {
             std::cerr << frame::MissingOptionValue("--device", "NAME") << "\n" << kUsage;
             return kUsageError;
         } else {
-            std::cerr << "bad option " << args[i] << "\n" << kUsage;
+            std::cerr << "bad option " << frame::EscapedControls(args[i]) << "\n" << kUsage;
             return kUsageError;
         }
     }
@@ -388,7 +388,7 @@ int PageCommands(const std::vector<std::string>& args) {
     options.terminal = isatty(fileno(stdout)) != 0;
     std::string scriptFile, error, badOption;
     if (!frame::ParsePageScriptArgs(args, options, scriptFile, error)) {
-        std::cerr << error << "\n" << kUsage;
+        std::cerr << frame::EscapedControls(error) << "\n" << kUsage;
         return kUsageError;
     }
     if (scriptFile.empty()) {

@@ -80,6 +80,26 @@ TEST_F(CliScriptUse, ControlCharactersOfEveryTextAreEscapedAsInFileNames) {
                 << "a raw byte " << static_cast<int>(static_cast<unsigned char>(byte)) << " in\n" << *text;
 }
 
+// A bad option is said with its controls escaped, in every subcommand.
+TEST_F(CliScriptUse, ABadOptionIsSaidWithItsControlsEscaped) {
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{"--x\xc2\x85"}, "bad option --x\\xC2\\x85\n"},
+        {{"model", "--y\x1b[2J"}, "bad option --y\\x1B[2J\n"},
+        {{"model", "--device", "R\x9b"}, "bad option --device \"R\\x9B\": the frame offers "},
+        {{"pages", "--z\x85"}, "bad option --z\\x85\n"},
+        {{"pages", "--user-level", "1\xc2\x9b"}, "bad option --user-level \"1\\xC2\\x9B\": a level from 0 to 3\n"},
+    };
+    for (const auto& c : cases) {
+        const CliShellRun run = RunCliInFolder(folder_, c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.said;
+        EXPECT_EQ(run.out, "") << c.said;
+        EXPECT_EQ(run.err.rfind(c.said, 0), 0u) << run.err;
+    }
+}
+
 // The main job stores one data set: a second --data-set is a bad option, as a
 // second --script is, and nothing runs.
 TEST_F(CliScriptUse, ASecondDataSetIsABadOption) {
