@@ -71,6 +71,7 @@ platform::win::ReplaceCheck ComponentFileCheck(const std::string& path, const Co
                        ? path + " lies in the script's copy of the component folder, which is removed at the end "
                                 "of the run"
                        : path + " lies in " + mark->second + ", whose files the DTM reads";
+        if (file && files.script && *file == *files.script) return path + " is the script that is running";
         if (!file || files.moduleFile.empty()) return "";
         if (*file == IdentityOf(files.moduleFile)) return path + " is the component's module";
         // What the process runs from beside the module is the component's too:

@@ -3,6 +3,7 @@
 // reads from its component folder, the component's module and what the
 // process runs from beside the module; and the page script's copy of the
 // component folder, which goes at the end of the run.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct ComponentFiles {
     // The page script's copy of the component folder, removed at the end of
     // the run ("" for none).
     std::string copyFolder;
+    // The page script that is running, when it is read from a file.
+    std::optional<platform::win::FileIdentity> script;
 };
 
 // The one guard of every file the frame writes, for the file the user named
@@ -26,7 +29,7 @@ struct ComponentFiles {
 // why the frame does not write there: a folder that is, or lies below, the
 // XMLData or Resources folder of one of the `folders` (the DTM's dictionary,
 // information, pictures, settings and icons; a new file there too) or the
-// copy folder; the module, by any name; a file the process runs from that
+// copy folder; the running script, by any name; the module, by any name; a file the process runs from that
 // lies beside the module (the frame's program and the libraries loaded beside
 // the module, the platform library among them). "" when it may write.
 platform::win::ReplaceCheck ComponentFileCheck(const std::string& path, const ComponentFiles& files);

@@ -220,6 +220,7 @@ TransferOutcome FrameSession::Transfer(bool upload, const std::string& path, con
     auto online = std::dynamic_pointer_cast<platform::fdt::IDtmOnlineParameter>(dtm_);
     if (!online) return outcome;
     const std::string invokeId = platform::win::NewGuidString();
+    outcome.invokeId = invokeId;
     const char* finished = upload ? "OnUploadFinished" : "OnDownloadFinished";
     const auto& events = container_->Events();
     size_t seen = events.size();

@@ -65,6 +65,7 @@ struct TransferOutcome {
     bool requested = false;  // the DTM took the request
     bool finished = false;   // OnUploadFinished / OnDownloadFinished arrived
     bool ok = false;         // what it reported
+    std::string invokeId;    // of the request, which names the DTM's results of it
 };
 
 class FrameSession {

@@ -13,6 +13,7 @@
 #include "core/channels/clsChannel.h"
 #include "frame/DeviceChoice.h"
 #include "frame/EndingSignal.h"
+#include "frame/FrameTransfer.h"
 #include "frame/FunctionList.h"
 #include "model/elements/LanguageHelpers.h"
 #include "model/elements/clsDataElement.h"
@@ -83,8 +84,9 @@ PageScriptInterpreter::PageScriptInterpreter(std::ostream& out, const PageScript
     errorsAtStart_ = errorsSeen_ = app::ErrorSink::Instance().Errors().size();
     frame_ = std::make_unique<PageFrame>(DeviceTypeDocument(kManufacturerId, device->deviceTypeId), device->model);
     // The files the DTM reads from the real folder too, besides the script's
-    // copy, and nothing in the copy, which goes at the end of the run.
-    frame_->Session().KeepComponentFiles({{folder_.Original()}, options.moduleFile, folder_.Path()});
+    // copy, nothing in the copy, which goes at the end of the run, and not
+    // the script that is running.
+    frame_->Session().KeepComponentFiles({{folder_.Original()}, options.moduleFile, folder_.Path(), options.scriptFile});
     if (!frame_->Started()) {
         Line("! the DTM did not start");
         ReportMeanwhile();
@@ -116,6 +118,7 @@ const std::map<std::string, PageScriptInterpreter::Command>& PageScriptInterpret
         {"expect", &I::Expect},   {"channels", &I::Channels},     {"developer", &I::Developer},
         {"channel", &I::Channel}, {"file", &I::File},             {"find", &I::Find},   {"keys", &I::Keys},
         {"state", &I::State},     {"save", &I::Save},             {"load", &I::Load},   {"trace", &I::Trace},
+        {"upload", &I::Upload},   {"download", &I::Download},
     };
     return commands;
 }
@@ -128,16 +131,12 @@ void PageScriptInterpreter::RunLine(const std::string& line) {
     // them; any left when the next one starts are dropped.
     const bool answering = !parsed.tokens.empty() && vb::LCase(parsed.tokens.front().text) == "answer";
     if (!answering && !std::exchange(answersAwaitCommand_, false)) DropUnusedAnswers();
-    if (options_.echo) out_ << "> " << line << "\n";
-    if (!parsed.error.empty()) {
-        Line("error: " + parsed.error);
-        ++commandErrors_;
-    } else if (!frame_->Started()) {
-        Line("error: no DTM");
-        ++commandErrors_;
-    } else {
-        Run(parsed.tokens);
-    }
+    // The echo is the command as written: a CR before the line feed ends the line.
+    if (options_.echo)
+        out_ << "> " << EscapedControls(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line) << "\n";
+    if (!parsed.error.empty()) WrongUse(parsed.error);
+    else if (!frame_->Started()) WrongUse("no DTM");
+    else Run(parsed.tokens);
     ReportMeanwhile();
 }
 
@@ -145,16 +144,14 @@ void PageScriptInterpreter::Run(const Args& words) {
     const auto& commands = Commands();
     const auto it = commands.find(vb::LCase(words.front().text));
     if (it == commands.end()) {
-        Line("error: unknown command " + Quote(words.front().text));
-        ++commandErrors_;
+        WrongUse("unknown command " + Quote(words.front().text));
         return;
     }
     const bool isExpect = it->second == &PageScriptInterpreter::Expect;
     try {
         (this->*(it->second))(Args(words.begin() + 1, words.end()));
     } catch (const UsageError& e) {
-        Line("error: " + e.message);
-        ++commandErrors_;
+        WrongUse(e.message);
     } catch (...) {
         // An error the component raised through the command: trapped here.
         const auto error = app::DescribeCurrentException(words.front().text);
@@ -190,7 +187,11 @@ void PageScriptInterpreter::ReportMeanwhile(bool frameEvents) {
     if (!frameEvents || !frame_->Started()) return;
     const auto& events = frame_->Session().Container()->Events();
     for (eventsSeen_ = std::max(eventsSeen_, events.first()); eventsSeen_ < events.size(); ++eventsSeen_) {
-        std::string text = "~ " + events[eventsSeen_].name;
+        // The progress and the end of the frame's own transfers: `upload`
+        // and `download` say them.
+        const std::string& name = events[eventsSeen_].name;
+        if (name == "OnProgress" || name == "OnUploadFinished" || name == "OnDownloadFinished") continue;
+        std::string text = "~ " + name;
         for (const auto& arg : events[eventsSeen_].args) text += " " + Quote(arg);
         Line(text);
     }
@@ -199,7 +200,13 @@ void PageScriptInterpreter::ReportMeanwhile(bool frameEvents) {
 void PageScriptInterpreter::Refused(const std::string& text, bool failure) {
     Line(text);
     ++(failure ? failures_ : refusals_);
-    if (err_) *err_ << "dtm_frame_cli: line " << lineNumber_ << ": " << Mask(text) << "\n";
+    if (err_) *err_ << "dtm_frame_cli: line " << lineNumber_ << ": " << EscapedControls(Mask(text)) << "\n";
+}
+
+void PageScriptInterpreter::WrongUse(const std::string& message) {
+    Line("error: " + message);
+    ++commandErrors_;
+    if (err_) *err_ << "dtm_frame_cli: line " << lineNumber_ << ": error: " << EscapedControls(Mask(message)) << "\n";
 }
 
 std::string PageScriptInterpreter::Mask(std::string text) const {
@@ -683,6 +690,51 @@ void PageScriptInterpreter::Load(const Args& args) {
         Line("  entry " + Quote(entry) + " is in the file more than once: the last one was taken");
     if (const std::string missing = ElementsWithoutEntryText(report); !missing.empty()) Line("  " + missing);
     if (const std::string changed = ElementsChangedText(report); !changed.empty()) Line("  " + changed);
+}
+
+void PageScriptInterpreter::Upload(const Args& args) { Transfer(true, args); }
+
+void PageScriptInterpreter::Download(const Args& args) { Transfer(false, args); }
+
+void PageScriptInterpreter::Transfer(bool upload, const Args& args) {
+    const std::string command = upload ? "upload" : "download";
+    Need(args, 0, 1, upload ? "upload [PATH]" : "download [PATH]");
+    const std::string path = args.empty() ? std::string() : args[0].text;
+    if (!frame_->Ctx().CommService()->IsOnline()) {
+        Refused(command + ": refused (the DTM is offline; connect first)");
+        return;
+    }
+    // A path under which the DTM would choose no element asks it for nothing.
+    const auto context = frame_->Session().Context();
+    const auto chosen = [&](const auto& el) { return upload ? el->IsUploadParam(context) : el->IsDownloadParam(context); };
+    const auto under = frame_->Ctx().Parameters()->StartingWith(path);
+    if (!path.empty() && std::none_of(under.begin(), under.end(), chosen))
+        throw UsageError{"no element to " + command + " under " + Quote(path)};
+    const TransferOutcome outcome =
+        TransferShowingProgress(frame_->Session(), upload, path, out_, options_.terminal);
+    if (!outcome.requested) {
+        Refused(command + ": refused (the DTM did not take the request)");
+        return;
+    }
+    if (!outcome.finished) {
+        Refused(command + ": failed (the DTM did not report the end of the transfer)");
+        return;
+    }
+    const TransferTally tally = TallyTransfer(frame_->Session(), outcome);
+    const std::string done = upload ? " read" : " written";
+    const size_t count = tally.elements - tally.failed.size();
+    const std::string elements = std::to_string(count) + (count == 1 ? " element" : " elements");
+    if (outcome.ok && tally.failed.empty()) {
+        Line(command + ": ok (" + elements + done + ")");
+        return;
+    }
+    if (tally.failed.empty()) {
+        Refused(command + ": failed (" + elements + done + "; the DTM reported the transfer as failed)");
+        return;
+    }
+    Refused(command + ": failed (" + std::to_string(count) + " of " + std::to_string(tally.elements) + " elements" +
+            done + "; " + std::to_string(tally.failed.size()) + " not, below)");
+    for (const auto& failed : tally.failed) Line("  " + Quote(failed.element) + ": " + failed.why);
 }
 
 void PageScriptInterpreter::Device(const Args& args) {

@@ -4,8 +4,11 @@
 // meanwhile (message boxes, trapped errors, frame events) written to another.
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/win/FileReplace.h"
 
 namespace dtm::frame {
 
@@ -15,10 +18,15 @@ struct PageScriptOptions {
     int32_t lcid = 1033;
     bool online = false;  // connect before the first command
     bool echo = false;    // write each command line ("> line") before its result
-    bool strict = false;  // exit code 2 when an error was trapped or a save or load refused
+    bool strict = false;  // exit code 2 when an error was trapped, or a save, load, upload or download refused
     // The component's module, which `save` does not replace, nor what the
     // process runs from beside it ("" for none).
     std::string moduleFile;
+    // Standard output is a terminal: a transfer's progress is redrawn in place.
+    bool terminal = false;
+    // The file the script is read from, which `save` does not overwrite;
+    // none when the script is no file.
+    std::optional<platform::win::FileIdentity> scriptFile;
 };
 
 // Exit codes of a run.
@@ -29,9 +37,10 @@ inline constexpr int kScriptCommandError = 3;  // a line that is no command or a
 inline constexpr int kScriptBadOption = 2;     // an option the DTM does not take: nothing ran
 
 // Runs every command of `in`; answers the exit code (3 before 2 before 1). A
-// refused save or load and a load whose instance did not start are said on
-// `err` too. The run stops when `out` can no longer be written. An option the
-// DTM does not take (a language its dictionary does not have) runs nothing:
+// refused save, load, upload or download, a load whose instance did not
+// start and a wrong use are said on `err` too. The run stops when `out` can
+// no longer be written. An option the DTM does not take (a language its
+// dictionary does not have) runs nothing:
 // `badOption` says why and the answer is kScriptBadOption.
 int RunPageScript(std::istream& in, std::ostream& out, const PageScriptOptions& options, std::string& badOption,
                   std::ostream* err = nullptr);

@@ -1,6 +1,7 @@
 // The page script's commands on controls and rows: snapshot, row listing,
 // input and expectations.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/dtm/IPrivateNavigation.h"
@@ -80,6 +81,25 @@ std::string JsonText(const std::string& json) {
         } else text += e;
     }
     return text;
+}
+
+// JSON text with each C1 control (U+0080 to U+009F, which a terminal acts on)
+// written as JSON's escape \u00XX: a raw byte 0xC2 in JSON text is the lead
+// byte of a well-formed character, as a byte of no such character is escaped.
+std::string JsonWithC1Escaped(const std::string& json) {
+    std::string out;
+    for (size_t i = 0; i < json.size(); ++i) {
+        const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0;
+        if (static_cast<unsigned char>(json[i]) != 0xC2 || next < 0x80 || next > 0x9F) {
+            out += json[i];
+            continue;
+        }
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04X", next);
+        out += escape;
+        ++i;
+    }
+    return out;
 }
 
 // A property of a control for `expect`: the common state, else a member of
@@ -217,7 +237,11 @@ void PageScriptInterpreter::Show(const Args& args) {
         else throw UsageError{"usage: show [PATH] [--all] [--json] [--tips]"};
     }
     const auto control = ControlAt(path.empty() ? "." : path);
-    out_ << Mask(json ? ui::SnapshotJson(*control) : ui::Snapshot(*control, options));
+    const std::string shown = json ? JsonWithC1Escaped(ui::SnapshotJson(*control)) : ui::Snapshot(*control, options);
+    for (size_t start = 0, end; start < shown.size(); start = end + 1) {
+        end = std::min(shown.find('\n', start), shown.size());
+        Line(shown.substr(start, end - start));
+    }
 }
 
 void PageScriptInterpreter::Rows(const Args& args) {

@@ -27,7 +27,8 @@ namespace dtm::frame {
 
 class PageScriptInterpreter {
 public:
-    // A refused save or load is said on `err` too, when given.
+    // A refused save, load, upload or download and a wrong use are said on
+    // `err` too, when given.
     PageScriptInterpreter(std::ostream& out, const PageScriptOptions& options, std::ostream* err = nullptr);
     // Why the frame did not take the options (a language the DTM does not
     // have); "" when it took them. Nothing may run when it did not.
@@ -60,13 +61,19 @@ private:
     void ReportMeanwhile(bool frameEvents = true);
     // `text` with the invoke ids of the pages opened so far written as "<id>".
     std::string Mask(std::string text) const;
-    void Line(const std::string& text) { out_ << Mask(text) << "\n"; }
+    // One line of output, its controls escaped: a text of the user's or the
+    // device's cannot end the line or reach the terminal as a control.
+    void Line(const std::string& text) { out_ << EscapedControls(Mask(text)) << "\n"; }
     // "what: ok", or "what: refused (why)"; an error raised meanwhile is the
     // why; `note` ends the line.
     void Outcome(const std::string& what, bool ok, const std::string& why, const std::string& note = "");
-    // A refused save or load: its line, on `err` too with the script's line
-    // number. A `failure` (a load whose instance did not start) fails the run.
+    // A refused save, load, upload or download: its line, on `err` too with
+    // the script's line number. A `failure` (a load whose instance did not
+    // start) fails the run.
     void Refused(const std::string& text, bool failure = false);
+    // A line that is no command or a wrong use of one: "error: …", on `err`
+    // too with the script's line number; the run ends with kScriptCommandError.
+    void WrongUse(const std::string& message);
     // Why `row` refused the input of `command` (asked after the refusal).
     std::string RowRefusal(const platform::ctl::ctlParameter& row, const std::string& command) const;
 
@@ -128,6 +135,11 @@ private:
     // The instance stored into a data-set file, and one loaded from it.
     void Save(const Args& args);
     void Load(const Args& args);
+    // The frame's upload or download of the whole instance or of the
+    // elements under a path, with its progress and what became of them.
+    void Upload(const Args& args);
+    void Download(const Args& args);
+    void Transfer(bool upload, const Args& args);
     // A relative FILE lies in the working directory, as with any command-line tool.
     static std::string DataSetFile(const ScriptToken& word);
     // The word as the name of a file; a name that holds a NUL byte, which no
@@ -163,7 +175,7 @@ private:
     size_t errorsAtStart_ = 0, errorsTrapped_ = 0;
     int expectFailures_ = 0;
     int commandErrors_ = 0;
-    int refusals_ = 0;  // of save and load
+    int refusals_ = 0;  // of save, load, upload and download
     int failures_ = 0;  // loads whose instance did not start
     size_t lineNumber_ = 0;
     bool answersAwaitCommand_ = false;  // `answer` queued answers for the next command

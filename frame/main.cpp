@@ -11,15 +11,18 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ext/stdio_filebuf.h>
 
 #include "frame/ComponentModule.h"
 #include "frame/DeviceChannel.h"
@@ -28,12 +31,12 @@
 #include "frame/SimulatedDevice.h"
 #include "frame/FrameSession.h"
 #include "frame/FrameTime.h"
+#include "frame/FrameTransfer.h"
 #include "frame/FunctionList.h"
 #include "frame/ModelInstance.h"
 #include "frame/ModelListing.h"
 #include "frame/PageScript.h"
 #include "frame/PrivateFolder.h"
-#include "frame/ProgressLine.h"
 #include "frame/ScriptTokens.h"
 #include "model/elements/clsDataElement.h"
 #include "platform/app/EventLoop.h"
@@ -178,9 +181,7 @@ Cost RunTransfer(frame::FrameSession& session, frame::DeviceChannel& channel, bo
     const char* title = upload ? "Upload" : "Download";
     channel.ResetTotals();
     const frame::DtmStopwatch watch;
-    frame::ProgressLine line(std::cout, title, isatty(fileno(stdout)) != 0);
-    const auto progress = [&line](int32_t percent, bool show) { line(percent, show); };
-    const auto outcome = upload ? session.Upload(path, progress) : session.Download(path, progress);
+    const auto outcome = frame::TransferShowingProgress(session, upload, path, std::cout, isatty(fileno(stdout)) != 0);
     Cost cost;
     cost.dtmProcessorNs = watch.ElapsedNs();
     cost.transactions = channel.Transactions();
@@ -195,13 +196,19 @@ Cost RunTransfer(frame::FrameSession& session, frame::DeviceChannel& channel, bo
 int MainJob(const std::vector<std::string>& args) {
     std::optional<std::string> namedDataSet;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--data-set" && i + 1 < args.size()) {
+        if (args[i] == "--data-set" && i + 1 < args.size() && namedDataSet) {
+            std::cerr << "bad option --data-set " << frame::EscapedControls(args[i + 1])
+                      << ": a run stores one data set, and " << frame::EscapedControls(*namedDataSet)
+                      << " was given before\n"
+                      << kUsage;
+            return kUsageError;
+        } else if (args[i] == "--data-set" && i + 1 < args.size()) {
             namedDataSet = args[++i];
         } else if (args[i] == "--data-set") {
             std::cerr << frame::MissingOptionValue("--data-set", "FILE") << "\n" << kUsage;
             return kUsageError;
         } else {
-            std::cerr << "bad option " << args[i] << "\n" << kUsage;
+            std::cerr << "bad option " << frame::EscapedControls(args[i]) << "\n" << kUsage;
             return kUsageError;
         }
     }
@@ -215,7 +222,7 @@ int MainJob(const std::vector<std::string>& args) {
     std::cout << "Loaded the component module " << DTM_MODULE_FILE << "\n";
 
     frame::FrameSession first("PA_FT_101");
-    first.KeepComponentFiles({{}, DTM_MODULE_FILE, {}});
+    first.KeepComponentFiles({{}, DTM_MODULE_FILE, {}, {}});
     if (!first.Create(*factory)) {
         std::cerr << "The class factory cannot create RG38N226_4_07.DTMMain\n";
         return kJobFailed;
@@ -344,14 +351,14 @@ int ModelListing(const std::vector<std::string>& args) {
         if (args[i] == "--device" && i + 1 < args.size()) {
             device = args[++i];
             if (!frame::FindDevice(device)) {
-                std::cerr << frame::UnknownDevice(device) << "\n" << kUsage;
+                std::cerr << frame::EscapedControls(frame::UnknownDevice(device)) << "\n" << kUsage;
                 return kUsageError;
             }
         } else if (args[i] == "--device") {
             std::cerr << frame::MissingOptionValue("--device", "NAME") << "\n" << kUsage;
             return kUsageError;
         } else {
-            std::cerr << "bad option " << args[i] << "\n" << kUsage;
+            std::cerr << "bad option " << frame::EscapedControls(args[i]) << "\n" << kUsage;
             return kUsageError;
         }
     }
@@ -368,25 +375,42 @@ int PageScriptExit(int exitCode, const std::string& badOption) {
     return kUsageError;
 }
 
+// The regular file the descriptor reads from; none for a terminal, a pipe, a folder.
+std::optional<platform::win::FileIdentity> RegularFileOf(int descriptor) {
+    struct stat st {};
+    if (::fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return platform::win::FileIdentity{st.st_dev, st.st_ino};
+}
+
 int PageCommands(const std::vector<std::string>& args) {
     frame::PageScriptOptions options;
     options.moduleFile = DTM_MODULE_FILE;
+    options.terminal = isatty(fileno(stdout)) != 0;
     std::string scriptFile, error, badOption;
     if (!frame::ParsePageScriptArgs(args, options, scriptFile, error)) {
-        std::cerr << error << "\n" << kUsage;
+        std::cerr << frame::EscapedControls(error) << "\n" << kUsage;
         return kUsageError;
     }
-    if (scriptFile.empty())
+    if (scriptFile.empty()) {
+        options.scriptFile = RegularFileOf(STDIN_FILENO);
         return PageScriptExit(frame::RunPageScript(std::cin, std::cout, options, badOption, &std::cerr), badOption);
-    std::ifstream script(scriptFile);
+    }
+    // The script is read through the descriptor it was opened with, which
+    // names the file that runs whatever its name comes to name meanwhile.
+    const int descriptor = ::open(scriptFile.c_str(), O_RDONLY | O_CLOEXEC);
+    const int openError = errno;
+    struct stat st {};
     // A folder opens as a stream that gives no line: it is no script either.
-    std::error_code ec;
-    const bool folder = std::filesystem::is_directory(scriptFile, ec);
-    if (!script || folder) {
-        std::cerr << "Cannot read the script " << frame::EscapedControls(scriptFile) << (folder ? ": it is a folder" : "")
-                  << "\n";
+    const bool folder = descriptor >= 0 && ::fstat(descriptor, &st) == 0 && S_ISDIR(st.st_mode);
+    if (descriptor < 0 || folder) {
+        if (descriptor >= 0) ::close(descriptor);
+        std::cerr << "Cannot read the script " << frame::EscapedControls(scriptFile) << ": "
+                  << (folder ? "it is a folder" : std::strerror(openError)) << "\n";
         return kUsageError;
     }
+    options.scriptFile = RegularFileOf(descriptor);
+    __gnu_cxx::stdio_filebuf<char> buffer(descriptor, std::ios::in);
+    std::istream script(&buffer);
     return PageScriptExit(frame::RunPageScript(script, std::cout, options, badOption, &std::cerr), badOption);
 }
 

@@ -7,14 +7,12 @@
 // service code. Each script lies in a folder of the test's own.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cctype>
-#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/TempFolder.h"
+#include "CliShellRun.h"
 
 namespace {
 
@@ -158,33 +156,16 @@ TEST(JsonReader, TakesJsonAndNothingElse) {
         EXPECT_FALSE(JsonReader(bad).Whole()) << bad;
 }
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;  // standard output and standard error
-};
-
-class CliPageScript : public ::testing::Test {
+class CliPageScript : public CliScriptFolder {
 protected:
-    // Runs the frame on `script`, written as it is into the test's folder.
-    CliRun Run(const std::string& script, const std::string& options = "") {
-        const std::string file = folder_.Write("script.pages", script);
-        const std::string command =
-            std::string(DTM_FRAME_CLI) + " pages " + options + " --script '" + file + "' 2>&1 </dev/null";
-        CliRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return run;
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-        return run;
+    // Runs the frame on `script`, with one option of `pages` or none.
+    CliShellRun Run(const std::string& script, const std::string& option = "") {
+        return Pages(script, option.empty() ? std::vector<std::string>{} : std::vector<std::string>{option});
     }
-
-    TempFolder folder_;
 };
 
 TEST_F(CliPageScript, ShowJsonIsJsonWhateverBytesATextHolds) {
-    const CliRun run = Run("open RG38N226_4_07.ctlIdent\n"
+    const CliShellRun run = Run("open RG38N226_4_07.ctlIdent\n"
                            "type ctlParameter.0 \"\\xc3\\x28\\xff\\x01x\"\n"
                            "show --json\n"
                            "show ctlParameter.0 --json\n");
@@ -203,7 +184,7 @@ TEST_F(CliPageScript, ShowJsonIsJsonWhateverBytesATextHolds) {
 }
 
 TEST_F(CliPageScript, DeviceLogMasksTheServiceCodeWritten) {
-    const CliRun run = Run("open 10\ntab TabStrip 3\n"
+    const CliShellRun run = Run("open 10\ntab TabStrip 3\n"
                            "type ctlProtect.ctlParameter.0 \"SERVICE42\"\n"
                            "click ctlProtect.cmdServiceCode --yes\nrun\ndevice log\n",
                            "--online");
@@ -237,7 +218,7 @@ TEST_F(CliPageScript, ConnectRepeatsBusyIdentityReadsAndSaysTheErrorItGaveUpOn) 
          "(Invalid index); the DTM is offline)\n"},
     };
     for (const Case& c : cases) {
-        const CliRun run = Run(c.script + "connect\nstate\n");
+        const CliShellRun run = Run(c.script + "connect\nstate\n");
         EXPECT_EQ(run.exitCode, 0) << run.out;
         EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
         const bool online = c.line == "connected\n";
@@ -249,7 +230,7 @@ TEST_F(CliPageScript, ConnectRepeatsBusyIdentityReadsAndSaysTheErrorItGaveUpOn) 
 // after 3.402823E+38 was typed and sent (the nearest Single, 3.40282306E+38):
 // read back by the alarm window's cycle, they are values of their type.
 TEST_F(CliPageScript, LimitsAtTheEndsOfTheSinglesRangeReadBackAsValuesOfTheirType) {
-    const CliRun run = Run("device set FUNC/1/AI/HI_HI_LIM 3.402823E+38\n"
+    const CliShellRun run = Run("device set FUNC/1/AI/HI_HI_LIM 3.402823E+38\n"
                            "device set FUNC/1/AI/LO_LO_LIM -3.402823E+38\n"
                            "connect\nopen 4\n"
                            "check ctlStatus.ctlCycle.chkCycle on\ntick 4000\ncheck ctlStatus.ctlCycle.chkCycle off\n"
@@ -261,7 +242,7 @@ TEST_F(CliPageScript, LimitsAtTheEndsOfTheSinglesRangeReadBackAsValuesOfTheirTyp
 }
 
 TEST_F(CliPageScript, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
-    const CliRun run = Run("\xEF\xBB\xBFpages\n", "--echo");
+    const CliShellRun run = Run("\xEF\xBB\xBFpages\n", "--echo");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("\n> pages\nno page open\n"), std::string::npos) << run.out;
 }
@@ -335,7 +316,7 @@ TEST_F(CliPageScript, OpenHandsThePathToThePagesOwnNavigation) {
         EXPECT_NE(run.out.find("\n* "), std::string::npos) << script << "\n" << run.out;  // still open
     }
     // A function without a page shows no control: with a path it is not carried out.
-    const CliRun run = Run("open 501 path=nosuch\npages\n");
+    const CliShellRun run = Run("open 501 path=nosuch\npages\n");
     EXPECT_EQ(run.exitCode, 3) << run.out;
     EXPECT_NE(run.out.find("\nerror: no control \"nosuch\": function 501 has no page; nothing is carried out\n"
                            "no page open\n"),

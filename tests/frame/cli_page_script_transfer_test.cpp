@@ -1,0 +1,123 @@
+// A page script's `upload` and `download` through the command-line frame
+// itself: the DTM's transfer as a frame requests it, with its progress, what
+// it wrote or read, what the device refused and why, and what becomes of the
+// script when a transfer is refused or fails. Each script runs in a folder of
+// the test's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CliShellRun.h"
+
+namespace {
+
+using CliPageScriptTransfer = CliScriptFolder;
+
+// A tag planned offline; the device holds blanks.
+const std::string kPlan = "open RG38N226_4_07.ctlIdent\ntype ctlParameter.0 \"FT-204\"\nclose\nconnect\n";
+// The device's answer to the read of the tag (slot 0 index 18), as the device log shows it.
+const std::string kPlannedTagRead = "slot 0 index 18 r -> {46 54 2D 32 30 34 20 ";
+const std::string kBlankTagRead = "slot 0 index 18 r -> {20 20 20 20 20 20 ";
+
+// The plan reaches the device only through a download, of the whole instance
+// or of a path; an upload reads what the device holds, which then replaces
+// the plan. The progress of each is shown a line per tenth in a pipe.
+TEST_F(CliPageScriptTransfer, ADownloadWritesThePlanAndAnUploadReadsWhatTheDeviceHolds) {
+    struct Case {
+        const char* transfers;
+        std::vector<std::string> said;
+        const std::string* tagRead;  // the upload's read of the tag
+        const char* tagShown;        // then in the row
+    };
+    const Case cases[] = {
+        {"download\nupload\n",
+         {"\n  Download   0 %\n", "\n  Download 100 %\ndownload: ok (169 elements written)\n",
+          "\n  Upload 100 %\nupload: ok (305 elements read)\n"},
+         &kPlannedTagRead, "FT-204"},
+        {"download PHYS/TAG_DESC\nupload PHYS/\n",
+         {"\ndownload: ok (1 element written)\n", "\nupload: ok (28 elements read)\n"}, &kPlannedTagRead, "FT-204"},
+        {"upload PHYS/TAG_DESC\n", {"\n  Upload 100 %\nupload: ok (1 element read)\n"}, &kBlankTagRead, ""},
+    };
+    for (const Case& c : cases) {
+        const CliShellRun run = Pages(kPlan + c.transfers + "device log\nopen RG38N226_4_07.ctlIdent\nrows ctlParameter.0\n");
+        EXPECT_EQ(run.exitCode, 0) << c.transfers << run.out << run.err;
+        EXPECT_EQ(run.err, "") << c.transfers;
+        for (const auto& said : c.said) EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
+        EXPECT_NE(run.out.find(*c.tagRead), std::string::npos) << c.transfers << run.out;
+        EXPECT_NE(run.out.find(std::string("@PHYS/TAG_DESC \"Tag description\" = \"") + c.tagShown + "\""),
+                  std::string::npos)
+            << c.transfers << run.out;
+        // The frame's own transfers are not repeated as its events.
+        EXPECT_EQ(run.out.find("~ OnProgress"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Finished"), std::string::npos) << run.out;
+    }
+}
+
+// A transfer refused offline, and one the device did not carry out whole,
+// naming the element and the device's error: said on standard error too
+// after the script's line number, they fail the script only with --strict.
+TEST_F(CliPageScriptTransfer, ARefusedOrFailedTransferIsSaidAndFailsOnlyAStrictScript) {
+    struct Case {
+        const char* script;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"download\n", "download: refused (the DTM is offline; connect first)"},
+        {"upload PHYS/\n", "upload: refused (the DTM is offline; connect first)"},
+        {"connect\ndevice error 0 18 w 0xB5\ndownload PHYS/\n",
+         "download: failed (8 of 9 elements written; 1 not, below)\n"
+         "  \"PHYS/TAG_DESC\": the device refused it (State conflict)"},
+        {"connect\ndevice error 0 18 r 0xB0\nupload PHYS/\n",
+         "upload: failed (27 of 28 elements read; 1 not, below)\n"
+         "  \"PHYS/TAG_DESC\": the device refused it (Invalid index)"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = std::string(c.script) + "state\n";
+        const size_t line = std::count(c.script, c.script + std::string(c.script).size(), '\n');
+        const std::string firstLine = c.said.substr(0, c.said.find('\n'));
+        for (const bool strict : {false, true}) {
+            const CliShellRun run = Pages(script, strict ? std::vector<std::string>{"--strict"} : std::vector<std::string>{});
+            EXPECT_EQ(run.exitCode, strict ? 2 : 0) << c.script << run.out;
+            EXPECT_NE(run.out.find("\n" + c.said + "\ndata set "), std::string::npos) << c.script << run.out;
+            EXPECT_EQ(run.err, "dtm_frame_cli: line " + std::to_string(line) + ": " + firstLine + "\n") << c.script;
+        }
+    }
+}
+
+// A value the device's coding cannot take (a fraction in an integer, as a
+// data set may hold it) is not written: the download names its record, and
+// the DTM's error names the value and why.
+TEST_F(CliPageScriptTransfer, AValueTheCodingCannotTakeIsNamedAndNotWritten) {
+    ASSERT_EQ(Pages("save plan.ds\n").exitCode, 0);
+    std::string plan = folder_.Read("plan.ds");
+    const std::string entry = "\nFUNC/1/AI/BATCH/RUP\t2\t0\n";
+    ASSERT_NE(plan.find(entry), std::string::npos);
+    plan.replace(plan.find(entry), entry.size(), "\nFUNC/1/AI/BATCH/RUP\t5\t7.5\n");
+    folder_.Write("plan.ds", plan);
+    const CliShellRun run = Pages("load plan.ds\nconnect\ndownload FUNC/1/AI/BATCH/\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\ndownload: failed (0 of 1 elements written; 1 not, below)\n"
+                           "  \"FUNC/1/AI/BATCH/\": its value could not be coded for the device\n"
+                           "! error 13: FUNC/1/AI/BATCH/RUP holds 7.5, a fraction, which its type does not hold; it is "
+                           "not written to the device "),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "dtm_frame_cli: line 3: download: failed (0 of 1 elements written; 1 not, below)\n");
+}
+
+// A path that selects no element, and more than one path, are wrong uses:
+// the DTM is asked for nothing.
+TEST_F(CliPageScriptTransfer, APathThatSelectsNoElementIsAWrongUse) {
+    const CliShellRun run = Pages("connect\ndownload NOSUCH/\nupload PHYS/TAG_DESC PHYS/\nupload NOSUCH\n");
+    EXPECT_EQ(run.exitCode, 3) << run.out;
+    EXPECT_NE(run.out.find("\nerror: no element to download under \"NOSUCH/\"\n"
+                           "error: usage: upload [PATH]\n"
+                           "error: no element to upload under \"NOSUCH\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find(" %\n"), std::string::npos) << run.out;
+}
+
+}  // namespace
