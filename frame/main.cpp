@@ -9,6 +9,7 @@
 //   dtm_frame_cli pages [options]       runs page commands from a script or standard input
 //   --help with any of them prints the usage
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -195,7 +196,13 @@ Cost RunTransfer(frame::FrameSession& session, frame::DeviceChannel& channel, bo
 int MainJob(const std::vector<std::string>& args) {
     std::optional<std::string> namedDataSet;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--data-set" && i + 1 < args.size()) {
+        if (args[i] == "--data-set" && i + 1 < args.size() && args[i + 1].size() >= PATH_MAX) {
+            // Stored it could be, name by name, but not loaded again.
+            std::cerr << "bad option --data-set: its FILE is " << args[i + 1].size()
+                      << " bytes long; the system takes a file's name of at most " << PATH_MAX - 1 << " bytes\n"
+                      << kUsage;
+            return kUsageError;
+        } else if (args[i] == "--data-set" && i + 1 < args.size()) {
             namedDataSet = args[++i];
         } else if (args[i] == "--data-set") {
             std::cerr << frame::MissingOptionValue("--data-set", "FILE") << "\n" << kUsage;

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -171,6 +172,13 @@ TEST_P(CliComponentFile, TheMainJobRefusesItSaysWhyAndSkipsTheLoad) {
     const auto before = Listing();
     const CliRun run = Cli({"--data-set", file});
     if (run.exitCode == kNoNamespace) GTEST_SKIP() << "no mount namespace of the test's own can be made";
+    EXPECT_EQ(Listing(), before);
+    if (file.size() >= PATH_MAX) {
+        // A name longer than the system takes is refused before the job runs.
+        EXPECT_EQ(run.exitCode, 2) << run.out;
+        EXPECT_EQ(run.err.rfind("bad option --data-set: its FILE is ", 0), 0u) << run.err;
+        return;
+    }
     EXPECT_EQ(run.exitCode, 4) << run.out;
     EXPECT_EQ(run.err, "dtm_frame_cli: the data set was not stored to " + file + ": " + Why(file) +
                            "; the load into a second instance is skipped\n");
@@ -210,6 +218,8 @@ std::string LongPathThrough(const CliComponentFiles& t, const std::string& link,
 }
 
 const std::string kModuleName = fs::path(DTM_MODULE_FILE).filename().string();
+constexpr const char* kLoaderName =
+    "is named as a library the process loads, which a later run would load from beside the component's module";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CliComponentFile,
@@ -257,7 +267,24 @@ INSTANTIATE_TEST_SUITE_P(
                       [](CliComponentFiles& t) { return (t.build_ / "libdtm_platform.so").string(); },
                       "is a library loaded beside the component's module"},
         ComponentFile{"Program", [](CliComponentFiles&) { return std::string(DTM_FRAME_CLI); },
-                      "is the frame's program"}),
+                      "is the frame's program"},
+        // New files by the names of libraries the process loads, where the
+        // loader would find them first in a later run.
+        ComponentFile{"NewFileNamedAsTheCppLibraryBesideTheModule",
+                      [](CliComponentFiles& t) { return (t.build_ / "libstdc++.so.6").string(); }, kLoaderName},
+        ComponentFile{"NewFileNamedAsTheCLibraryInAFolderTheLoaderSearchesFirst",
+                      [](CliComponentFiles& t) {
+                          fs::create_directories(t.copy_ / "build" / "glibc-hwcaps" / "x86-64-v3");
+                          return (t.build_ / "glibc-hwcaps" / "x86-64-v3" / "libc.so.6").string();
+                      },
+                      kLoaderName},
+        ComponentFile{"LinkToANewFileNamedAsTheGccLibraryBesideTheModule",
+                      [](CliComponentFiles& t) {
+                          const std::string link = t.folder_.Path("gcc.dtm");
+                          fs::create_symlink(t.build_ / "libgcc_s.so.1", link);
+                          return link;
+                      },
+                      kLoaderName}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A name that another process turns, again and again, from a harmless file

@@ -1,0 +1,129 @@
+#include "platform/win/ComponentFiles.h"
+
+#include <link.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "platform/app/Path.h"
+
+namespace platform::win {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+// Marks `folder` and every folder below it (links not followed) with `what`.
+void MarkFolders(const std::string& folder, const std::string& what, std::map<FileIdentity, std::string>& marks) {
+    const auto top = IdentityOf(folder);
+    if (!top) return;
+    marks.emplace(*top, what);
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) marks.emplace(FileIdentity{st.st_dev, st.st_ino}, what);
+    }
+}
+
+// The libraries loaded into the process: their files, and the names the
+// loader found them by (those it looks for in a folder of its search path).
+struct LoadedLibraries {
+    std::set<FileIdentity> files;
+    std::set<std::string> names;
+};
+
+LoadedLibraries Libraries() {
+    LoadedLibraries libraries;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            // The program has no name here, and the system's own objects no folder.
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find('/') == std::string::npos) return 0;
+            auto& loaded = *static_cast<LoadedLibraries*>(data);
+            loaded.names.insert(fs::path(name).filename().string());
+            if (const auto library = IdentityOf(name)) loaded.files.insert(*library);
+            return 0;
+        },
+        &libraries);
+    return libraries;
+}
+
+std::string FolderOf(const std::string& file) {
+    const fs::path folder = fs::path(file).parent_path();
+    return folder.empty() ? "." : folder.string();
+}
+
+// Whether `folder` is the module's folder, or one of its "glibc-hwcaps"
+// folders that the loader searches before it.
+bool IsLoaderFolder(const FileIdentity& folder, const std::string& moduleFolder) {
+    if (folder == IdentityOf(moduleFolder)) return true;
+    std::map<FileIdentity, std::string> capabilities;
+    MarkFolders(moduleFolder + "/glibc-hwcaps", "", capabilities);
+    return capabilities.count(folder) != 0;
+}
+
+std::mutex g_keptLock;
+ComponentFiles g_kept;
+
+}  // namespace
+
+ReplaceCheck ComponentFileCheck(const std::string& path, const ComponentFiles& files) {
+    return [path, files](const FileIdentity& folder, const std::string& name, const FileIdentity* file) -> std::string {
+        // What the folders hold now, as the write is about to be made.
+        std::map<FileIdentity, std::string> marks;
+        for (const std::string& component : files.folders)
+            if (!component.empty())
+                for (const char* data : {"XMLData", "Resources"})
+                    MarkFolders(component + "/" + data, std::string("the component's folder ") + data, marks);
+        if (!files.copyFolder.empty()) MarkFolders(files.copyFolder, "", marks);
+        if (const auto mark = marks.find(folder); mark != marks.end())
+            return mark->second.empty()
+                       ? path + " lies in the script's copy of the component folder, which is removed at the end "
+                                "of the run"
+                       : path + " lies in " + mark->second + ", whose files the DTM reads";
+        if (files.moduleFile.empty()) return "";
+        if (file && *file == IdentityOf(files.moduleFile)) return path + " is the component's module";
+        // What the process runs from beside the module is the component's too:
+        // a later run would load what was written there.
+        const std::string moduleFolder = FolderOf(files.moduleFile);
+        if (!IsLoaderFolder(folder, moduleFolder)) return "";
+        const LoadedLibraries libraries = Libraries();
+        if (file && folder == IdentityOf(moduleFolder)) {
+            if (*file == IdentityOf("/proc/self/exe")) return path + " is the frame's program";
+            if (libraries.files.count(*file)) return path + " is a library loaded beside the component's module";
+        }
+        if (libraries.names.count(name))
+            return path + " is named as a library the process loads, which a later run would load from beside the "
+                          "component's module";
+        return "";
+    };
+}
+
+void KeepComponentFiles(const ComponentFiles& files) {
+    const std::lock_guard<std::mutex> lock(g_keptLock);
+    g_kept = {files.folders, files.moduleFile, {}};
+}
+
+ReplaceCheck OwnFileCheck(const std::string& path) {
+    ComponentFiles files;
+    {
+        const std::lock_guard<std::mutex> lock(g_keptLock);
+        files = g_kept;
+    }
+    files.folders.push_back(app::Path());
+    return ComponentFileCheck(path, files);
+}
+
+}  // namespace platform::win
