@@ -7,7 +7,8 @@
 // runs in the component folder, as `scripts/run.sh` in a clone does. The
 // names the frame is given reach those files by a link, by a second mount of
 // their folder, by a path longer than the system takes whole, and by a name
-// that changes between a link and a harmless file while the frame saves.
+// that changes between a link and a harmless file while the frame saves; and
+// the DTM's own trace files, which lead to one of them.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -87,11 +88,19 @@ protected:
 
     // Runs the frame with `args` in the component folder, in a namespace of
     // its own that shows the copies; its temporary folder is the test's own.
-    CliRun Cli(const std::vector<std::string>& args) {
+    // With `wholeFolder` the copy stands in for the whole component folder,
+    // so that the DTM's own files in it are the copy's too.
+    CliRun Cli(const std::vector<std::string>& args, bool wholeFolder = false) {
         std::vector<std::pair<std::string, std::string>> binds = {
             {(copy_ / "XMLData").string(), (component_ / "XMLData").string()},
             {(copy_ / "Resources").string(), (component_ / "Resources").string()},
             {(copy_ / "build").string(), build_.string()}};
+        if (wholeFolder) {
+            // The build folder, where it lies in the component folder, needs a place in the copy.
+            const fs::path inner = build_.lexically_relative(component_);
+            if (!inner.empty() && *inner.begin() != "..") fs::create_directories(copy_ / inner);
+            binds = {{copy_.string(), component_.string()}, binds.back()};
+        }
         binds.insert(binds.end(), mountsAgain_.begin(), mountsAgain_.end());
         const std::string out = folder_.Path("out"), err = folder_.Path("err");
         const CliCommand command(args, folder_.Path("tmp"));
@@ -286,6 +295,26 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       kLoaderName}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The DTM's trace files in the component folder, switched on, that lead to
+// its function list by a link or are a second name of it: the main job runs
+// as ever, and no trace line reaches the function list.
+TEST_F(CliComponentFiles, TheDTMsTracesNeverReachTheComponentsFiles) {
+    std::string ini = folder_.Read("copy/Resources/DTM.ini");
+    for (size_t at = ini.find("Trace=Off"); at != std::string::npos; at = ini.find("Trace=Off"))
+        ini.replace(at, 9, "Trace=ExternalFile");
+    folder_.Write("copy/Resources/DTM.ini", ini);
+    const fs::path functions = copy_ / "XMLData" / "DTMFunctions.xml";
+    fs::create_symlink("XMLData/DTMFunctions.xml", copy_ / "TraceInfoFile.txt");
+    fs::create_hard_link(functions, copy_ / "ChannelTraceFile.txt");
+    const std::string before = folder_.Read("copy/XMLData/DTMFunctions.xml");
+    const CliRun run = Cli({"--data-set", folder_.Path("set.dtm")}, true);
+    if (run.exitCode == kNoNamespace) GTEST_SKIP() << "no mount namespace of the test's own can be made";
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(folder_.Read("copy/XMLData/DTMFunctions.xml"), before);
+    EXPECT_TRUE(fs::is_symlink(copy_ / "TraceInfoFile.txt"));
+    EXPECT_EQ(fs::hard_link_count(functions), 2u);
+}
 
 // A name that another process turns, again and again, from a harmless file
 // into a link to the settings and back while a page script saves to it: each
