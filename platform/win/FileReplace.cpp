@@ -338,7 +338,7 @@ bool AppendFileContent(const std::string& path, const std::string& bytes, std::s
     struct stat st {};
     if (::fstat(file.get(), &st) != 0) return RefusedBy(why, errno);
     if (to.exists && (st.st_dev != to.file.st_dev || st.st_ino != to.file.st_ino || st.st_nlink != 1))
-        return Refused(why, "the file changed while it was being written");
+        return Refused(why, "the file changed after it was checked");
     if (const int error = WriteAll(file.get(), bytes); error != 0) return RefusedBy(why, error);
     return true;
 }
