@@ -111,14 +111,19 @@ bool FrameSession::Persist(const char* where, bool store, platform::com::Propert
 bool FrameSession::Save(platform::com::PropertyBag& bag) { return Persist("frame-Save", true, bag); }
 bool FrameSession::Load(platform::com::PropertyBag& bag) { return Persist("frame-Load", false, bag); }
 
+void FrameSession::KeepComponentFiles(platform::win::ComponentFiles files) {
+    platform::win::KeepComponentFiles(files);
+    componentFiles_ = std::move(files);
+}
+
 bool FrameSession::SaveToFile(const std::string& path, std::string* why) {
-    ComponentFiles kept = componentFiles_;
+    platform::win::ComponentFiles kept = componentFiles_;
     kept.folders.push_back(platform::app::Path());
     // The guard's own reason is said as it is; the system's after what failed.
     std::string refusal, reason;
-    const platform::win::ReplaceCheck check = [&refusal, guard = ComponentFileCheck(path, kept)](
-                                                  const auto& folder, const auto* file) {
-        return refusal = guard(folder, file);
+    const platform::win::ReplaceCheck check = [&refusal, guard = platform::win::ComponentFileCheck(path, kept)](
+                                                  const auto& folder, const auto& name, const auto* file) {
+        return refusal = guard(folder, name, file);
     };
     const auto refused = [&] {
         if (why) *why = refusal.empty() ? "the file cannot be written: " + reason : refusal;

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "frame/ComponentFiles.h"
 #include "frame/FrameCommunication.h"
 #include "frame/FrameContainer.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/fdt/IDtm.h"
+#include "platform/win/ComponentFiles.h"
 
 namespace platform::com {
 class ClassRegistry;
@@ -105,8 +105,9 @@ public:
     // of the folder it writes into.
     bool SaveToFile(const std::string& path, std::string* why = nullptr);
     // The component's files besides the present component folder's, which no
-    // store to a file replaces.
-    void KeepComponentFiles(ComponentFiles files) { componentFiles_ = std::move(files); }
+    // store to a file replaces; what the DTM writes itself replaces none of
+    // them either (but for the copy folder, which the DTM writes in).
+    void KeepComponentFiles(platform::win::ComponentFiles files);
     LoadReport LoadFromFile(const std::string& path);
 
     // The create → environment → new data set → user steps of a new instance.
@@ -136,7 +137,7 @@ private:
     std::shared_ptr<FrameContainer> container_;
     std::shared_ptr<FrameCommunication> communication_;
     std::shared_ptr<platform::com::Object> dtm_;
-    ComponentFiles componentFiles_;
+    platform::win::ComponentFiles componentFiles_;
 };
 
 }  // namespace dtm::frame

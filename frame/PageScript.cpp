@@ -80,6 +80,8 @@ PageScriptInterpreter::PageScriptInterpreter(std::ostream& out, const PageScript
     : out_(out), err_(err), options_(options) {
     const DeviceChoice* device = FindDevice(options.device);
     if (!device) device = &kDevices[0];
+    // Without a folder of its own the DTM would write into the real one.
+    if (!NotStarted().empty()) return;
     boxesSeen_ = app::MessageBoxHandler::Instance().Records().size();
     errorsAtStart_ = errorsSeen_ = app::ErrorSink::Instance().Errors().size();
     frame_ = std::make_unique<PageFrame>(DeviceTypeDocument(kManufacturerId, device->deviceTypeId), device->model);
@@ -811,6 +813,10 @@ void PageScriptInterpreter::Device(const Args& args) {
 int RunPageScript(std::istream& in, std::ostream& out, const PageScriptOptions& options, std::string& badOption,
                   std::ostream* err) {
     PageScriptInterpreter interpreter(out, options, err);
+    if (!interpreter.NotStarted().empty()) {
+        (err ? *err : out) << "dtm_frame_cli: " << EscapedControls(interpreter.NotStarted()) << "\n";
+        return kScriptNotStarted;
+    }
     badOption = interpreter.BadOption();
     if (!badOption.empty()) return kScriptBadOption;
     std::string line;

@@ -35,13 +35,16 @@ inline constexpr int kScriptExpectFailed = 1;
 inline constexpr int kScriptErrorTrapped = 2;  // with strict; a load whose instance did not start
 inline constexpr int kScriptCommandError = 3;  // a line that is no command or a wrong use of one
 inline constexpr int kScriptBadOption = 2;     // an option the DTM does not take: nothing ran
+inline constexpr int kScriptNotStarted = 2;    // no folder of its own (the temporary folder): nothing ran
 
 // Runs every command of `in`; answers the exit code (3 before 2 before 1). A
 // refused save, load, upload or download, a load whose instance did not
 // start and a wrong use are said on `err` too. The run stops when `out` can
 // no longer be written. An option the DTM does not take (a language its
-// dictionary does not have) runs nothing:
-// `badOption` says why and the answer is kScriptBadOption.
+// dictionary does not have) runs nothing: `badOption` says why and the answer
+// is kScriptBadOption. Nor does a run without a folder of its own (a
+// temporary folder that cannot be used): it is said on `err` (else `out`)
+// with the reason, and the answer is kScriptNotStarted.
 int RunPageScript(std::istream& in, std::ostream& out, const PageScriptOptions& options, std::string& badOption,
                   std::ostream* err = nullptr);
 

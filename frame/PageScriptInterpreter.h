@@ -33,6 +33,9 @@ public:
     // Why the frame did not take the options (a language the DTM does not
     // have); "" when it took them. Nothing may run when it did not.
     const std::string& BadOption() const { return badOption_; }
+    // Why the run cannot start: it has no component folder of its own (the
+    // temporary folder cannot be used); "" when it can. Nothing may run then.
+    const std::string& NotStarted() const { return folder_.Error(); }
     // Runs one line (comments and blank lines do nothing).
     void RunLine(const std::string& line);
     // After the last line: reports the answers that no box took, and

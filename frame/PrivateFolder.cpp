@@ -1,13 +1,13 @@
 #include "frame/PrivateFolder.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
-#include <system_error>
 
 namespace dtm::frame {
 
@@ -27,10 +27,17 @@ fs::path TemporaryFolder() {
 
 PrivateFolder::PrivateFolder(const std::string& prefix) {
     const fs::path temporary = TemporaryFolder();
-    std::error_code ec;
-    if (!fs::is_directory(temporary, ec)) {
-        error_ = "the temporary folder " + temporary.string() + " cannot be used: " +
-                 (ec ? ec.message() : std::strerror(ENOTDIR));
+    const std::string unusable = "the temporary folder " + temporary.string() + " cannot be used: ";
+    struct stat st {};
+    const int found = ::stat(temporary.c_str(), &st) == 0 ? 0 : errno;
+    if (found != 0 || !S_ISDIR(st.st_mode)) {
+        error_ = unusable + std::strerror(found != 0 ? found : ENOTDIR);
+        return;
+    }
+    // Where others may write and the sticky bit is off, they may rename the
+    // folder made here and put one of their own in its place.
+    if ((st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_ISVTX) == 0) {
+        error_ = unusable + "others may write it and it is not sticky";
         return;
     }
     std::string name = (temporary / (prefix + ".XXXXXX")).string();

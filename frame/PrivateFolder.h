@@ -1,7 +1,9 @@
 #pragma once
 // A new folder of this process alone in the temporary folder ($TMPDIR, else
 // /tmp): a name nobody can foresee, made so that it did not exist before, and
-// only its user may enter it. It goes, with all it holds, with the object.
+// only its user may enter it. It goes, with all it holds, with the object. A
+// temporary folder that others may write and that is not sticky is not used:
+// they could put a folder of their own in the place of the one made there.
 #include <string>
 
 namespace dtm::frame {

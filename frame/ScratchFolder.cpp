@@ -16,13 +16,19 @@ namespace fs = std::filesystem;
 namespace vb = platform::com::vb;
 
 ScratchFolder::ScratchFolder() : previous_(platform::app::Path()) {
-    if (folder_.Path().empty()) return;
+    if (folder_.Path().empty()) {
+        error_ = folder_.Error();
+        return;
+    }
     const fs::path folder = folder_.Path();
     std::error_code ec;
     for (const char* data : {"XMLData", "Resources"}) {
         fs::create_directories(folder / data, ec);
         if (!ec) fs::copy(fs::path(previous_) / data, folder / data, fs::copy_options::recursive, ec);
-        if (ec) return;  // the real folder stays; the folder goes with the object
+        if (ec) {  // the real folder stays; the folder goes with the object
+            error_ = "the component folder cannot be copied to " + folder.string() + ": " + ec.message();
+            return;
+        }
     }
     path_ = folder.string();
     platform::app::SetPath(path_);

@@ -18,6 +18,8 @@ public:
 
     // The folder ("" when it could not be made; the real folder stays then).
     const std::string& Path() const { return path_; }
+    // Why there is no folder ("" when there is one).
+    const std::string& Error() const { return error_; }
     // The component folder it stands in for.
     const std::string& Original() const { return previous_; }
     // Offers the developer functions (the transaction monitor) from now on.
@@ -34,6 +36,7 @@ private:
     std::string previous_;
     PrivateFolder folder_{"dtm_pages"};
     std::string path_;
+    std::string error_;
 };
 
 // The host path of the relative `name` ("\\" or "/" between its folders) in

@@ -9,6 +9,7 @@
 //   dtm_frame_cli pages [options]       runs page commands from a script or standard input
 //   --help with any of them prints the usage
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -200,6 +201,12 @@ int MainJob(const std::vector<std::string>& args) {
             std::cerr << "bad option --data-set " << frame::EscapedControls(args[i + 1])
                       << ": a run stores one data set, and " << frame::EscapedControls(*namedDataSet)
                       << " was given before\n"
+                      << kUsage;
+            return kUsageError;
+        } else if (args[i] == "--data-set" && i + 1 < args.size() && args[i + 1].size() >= PATH_MAX) {
+            // Stored it could be, name by name, but not loaded again.
+            std::cerr << "bad option --data-set: its FILE is " << args[i + 1].size()
+                      << " bytes long; the system takes a file's name of at most " << PATH_MAX - 1 << " bytes\n"
                       << kUsage;
             return kUsageError;
         } else if (args[i] == "--data-set" && i + 1 < args.size()) {

@@ -74,12 +74,13 @@ bool IsIntegralSubtype(const Variant& v) {
 
 // The stored unit entry as a unit code: an integral number that is a unit
 // code (an Integer, or a Long for the codes above the Integer's range), or a
-// unit text of the table; anything else (also an unreadable entry) gives the
-// initial unit.
+// unit text of the table; anything else gives the initial unit. An entry that
+// cannot be read, or holds no value at all, sets `damaged` too.
 int32_t ReadUnitEntry(const com::PropertyBag& bag, const std::string& key, int32_t initUnit,
-                      const clsDataElement::Ctx& ctx) {
+                      const clsDataElement::Ctx& ctx, bool& damaged) {
     try {
         const Variant unit = bag.ReadProperty(key, UnitEntry(initUnit));
+        damaged = !com::HoldsDataValue(unit);
         if (IsIntegralSubtype(unit)) {
             const int32_t code = com::CLng(unit);
             if (IsUnitCode(code)) return code;
@@ -87,17 +88,19 @@ int32_t ReadUnitEntry(const com::PropertyBag& bag, const std::string& key, int32
             return UnitsOf(ctx).PROFIBUSProfil3UnitIndex(unit.StrRef());
         }
     } catch (const com::ComError&) {
+        damaged = true;
     }
     return initUnit;
 }
 
 // The stored flags entry's bits of kStoredFlagsMask; a missing entry gives
 // `own` (the element's bits as it was built), an unreadable or non-numeric
-// one the default.
-int32_t ReadFlagsEntry(const com::PropertyBag& bag, const std::string& key, int32_t own) {
+// one the default and sets `damaged`.
+int32_t ReadFlagsEntry(const com::PropertyBag& bag, const std::string& key, int32_t own, bool& damaged) {
     try {
         return com::CLng(bag.ReadProperty(key, Variant::Lng(own))) & kStoredFlagsMask;
     } catch (const com::ComError&) {
+        damaged = true;
         return kDefaultStoredFlags;
     }
 }
@@ -291,7 +294,12 @@ bool clsDataElement::WriteToPropBag(com::PropertyBag& PropBag, Ctx) {
 }
 
 bool clsDataElement::ReadFromPropBag(com::PropertyBag& PropBag, Ctx DTMContext) {
-    nTransientUnit = ReadUnitEntry(PropBag, Name + kUnitSuffix, nInitUnit, DTMContext);
+    // An entry the element cannot read is not what a save writes in its place.
+    const auto notTaken = [&](const std::string& entry, bool damaged) {
+        if (damaged && DTMContext) DTMContext->EntryNotTaken(entry);
+    };
+    bool unitDamaged = false;
+    nTransientUnit = ReadUnitEntry(PropBag, Name + kUnitSuffix, nInitUnit, DTMContext, unitDamaged);
 
     if (Secret) {
         // Never taken from the data set: one stored by an older version may
@@ -313,11 +321,15 @@ bool clsDataElement::ReadFromPropBag(com::PropertyBag& PropBag, Ctx DTMContext) 
             nPersistentUnit = nTransientUnit;
         } catch (const com::ComError&) {
             TransientValue = InitialValue;
-            if (DTMContext) DTMContext->EntryNotTaken(Name);
+            notTaken(Name, true);
         }
     }
 
-    const int32_t stored = ReadFlagsEntry(PropBag, Name + kFlagsSuffix, m_StatusFlags & kStoredFlagsMask);
+    notTaken(Name + kUnitSuffix, unitDamaged);
+    bool flagsDamaged = false;
+    const int32_t stored =
+        ReadFlagsEntry(PropBag, Name + kFlagsSuffix, m_StatusFlags & kStoredFlagsMask, flagsDamaged);
+    notTaken(Name + kFlagsSuffix, flagsDamaged);
     SetAllFlags(((m_StatusFlags & ~kStoredFlagsMask) | stored) & ~kRunFlagsMask);
     return true;
 }

@@ -297,8 +297,9 @@ std::string ctlMethodAnalysis::WriteAnalysisReport() {
         }
     }
     const std::string file = platform::app::File(kReportFile);
-    m_ReportWritten = platform::win::WriteTextFile(file, report);
-    if (!m_ReportWritten) Trace("WriteAnalysisReport", "cannot write " + file);
+    std::string why;
+    m_ReportWritten = platform::win::WriteTextFile(file, report, &why);
+    if (!m_ReportWritten) Trace("WriteAnalysisReport", "cannot write " + file + ": " + why);
     return header;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,16 +54,25 @@ Descriptor OpenPath(int folder, const char* name, int flags = 0) {
 
 FileIdentity IdentityOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
 
-// Whether a write may follow the symbolic link `link` (`st`, its own status)
-// in `folder`: in a sticky folder that others may write, anyone may place a
-// link, and a write through it goes wherever its maker chose. There only a
-// link of the caller's own or of the folder's owner is followed, as the
-// system follows one for an open that guards against such links.
-bool MayFollow(const std::string& link, const struct stat& st, int folder, std::string* why) {
+// Whether what `st` describes in `folder` may have been placed there by
+// anyone: in a sticky folder that others may write, anyone may place a link
+// or a file, and only one of the caller's own or of the folder's owner is
+// known not to be such. -1 (errno set) when the folder cannot be asked.
+int PlantedByAnyone(const struct stat& st, int folder) {
     constexpr mode_t kShared = S_ISVTX | S_IWOTH;
     struct stat dir {};
-    if (::fstat(folder, &dir) != 0) return RefusedBy(why, errno);
-    if ((dir.st_mode & kShared) != kShared || st.st_uid == ::geteuid() || st.st_uid == dir.st_uid) return true;
+    if (::fstat(folder, &dir) != 0) return -1;
+    return (dir.st_mode & kShared) == kShared && st.st_uid != ::geteuid() && st.st_uid != dir.st_uid ? 1 : 0;
+}
+
+// Whether a write may follow the symbolic link `link` (`st`, its own status)
+// in `folder`: a write through a planted link goes wherever its maker chose.
+// Such a link is not followed, as the system does not follow one for an open
+// that guards against them.
+bool MayFollow(const std::string& link, const struct stat& st, int folder, std::string* why) {
+    const int planted = PlantedByAnyone(st, folder);
+    if (planted < 0) return RefusedBy(why, errno);
+    if (planted == 0) return true;
     return Refused(why, "the symbolic link " + link + " belongs to user " + std::to_string(st.st_uid) +
                             " and lies in a sticky folder that others may write; such a link is followed only "
                             "when it belongs to you or to the folder's owner");
@@ -174,12 +184,24 @@ bool Prepare(const std::string& path, Destination& to, std::string* why, const R
         struct stat folder {};
         if (::fstat(to.folder.get(), &folder) != 0) return RefusedBy(why, errno);
         const FileIdentity file = IdentityOf(to.file);
-        if (std::string refusal = check(IdentityOf(folder), to.exists ? &file : nullptr); !refusal.empty())
+        if (std::string refusal = check(IdentityOf(folder), to.name, to.exists ? &file : nullptr); !refusal.empty())
             return Refused(why, refusal);
     }
     if (!to.exists) return true;
     if (S_ISDIR(to.file.st_mode)) return RefusedBy(why, EISDIR);
     if (!S_ISREG(to.file.st_mode)) return Refused(why, "it is no regular file");
+    // A file of several names is another file too, whichever name is written.
+    if (to.file.st_nlink != 1)
+        return Refused(why, "it has " + std::to_string(to.file.st_nlink) +
+                                " names (hard links); only a file of one name is written");
+    // A planted file is refused as the system refuses a planted link, so that
+    // nothing the caller writes goes to whoever placed it.
+    const int planted = PlantedByAnyone(to.file, to.folder.get());
+    if (planted < 0) return RefusedBy(why, errno);
+    if (planted > 0)
+        return Refused(why, "the file belongs to user " + std::to_string(to.file.st_uid) +
+                                " and lies in a sticky folder that others may write; such a file is written only "
+                                "when it belongs to you or to the folder's owner");
     // The system lets a privileged caller write any file; one without a
     // write bit is meant to be written by nobody.
     if ((to.file.st_mode & 0222) == 0) return RefusedBy(why, EACCES);
@@ -210,21 +232,62 @@ bool KeepOwner(int fd, const struct stat& old) {
     return ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
 }
 
-// 0 when all of `bytes` went into `fd` and it closed well; otherwise the errno.
-int WriteAndClose(int fd, const std::string& bytes) {
-    int error = 0;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
+// The access control list a file's mode cannot say, as the system keeps it.
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+// Gives the new file `fd` the access control list of the file `old` (named
+// `name` in `folder`), or none when it has none (a list the folder hands to
+// its new files is dropped): the new file allows what the old one allowed, no
+// more. 0, or the errno.
+int KeepAccessList(int fd, int folder, const std::string& name, const struct stat& old) {
+    const Descriptor file = OpenPath(folder, name.c_str());
+    struct stat st {};
+    if (!file || ::fstat(file.get(), &st) != 0) return errno;
+    if (st.st_dev != old.st_dev || st.st_ino != old.st_ino) return ENOENT;  // no longer the file checked
+    // A descriptor without access to the content is asked through its name in /proc.
+    const std::string held = "/proc/self/fd/" + std::to_string(file.get());
+    std::vector<char> list(256);
+    for (;;) {
+        const ssize_t length = ::getxattr(held.c_str(), kAccessList, list.data(), list.size());
+        if (length >= 0) {
+            list.resize(static_cast<size_t>(length));
             break;
         }
-        done += static_cast<size_t>(n);
+        if (errno == ENODATA || errno == ENOTSUP) {
+            if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) return errno;
+            return 0;
+        }
+        if (errno != ERANGE) return errno;
+        list.resize(list.size() * 2);
     }
+    return ::fsetxattr(fd, kAccessList, list.data(), list.size(), 0) == 0 ? 0 : errno;
+}
+
+// 0 when all of `bytes` went into `fd`; otherwise the errno.
+int WriteAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) return errno;
+        if (n > 0) done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// 0 when all of `bytes` went into `fd`, reached the disk and it closed well;
+// otherwise the errno.
+int WriteAndClose(int fd, const std::string& bytes) {
+    int error = WriteAll(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     return error;
+}
+
+// Flushes the names of `folder` to the disk (a rename in it): 0, or the errno.
+// A file system that keeps no folder to flush says so with EINVAL.
+int SyncFolder(int folder) {
+    const Descriptor names(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!names) return errno;
+    return ::fsync(names.get()) == 0 || errno == EINVAL ? 0 : errno;
 }
 
 }  // namespace
@@ -249,7 +312,8 @@ bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::
     // caller give them (a privileged caller replacing another user's file).
     // Before the mode: a change of owner clears the set-id bits.
     if (to.exists) KeepOwner(fd, to.file);
-    if (to.exists && ::fchmod(fd, to.file.st_mode & 07777) != 0) error = errno;
+    if (to.exists) error = KeepAccessList(fd, folder, to.name, to.file);
+    if (error == 0 && to.exists && ::fchmod(fd, to.file.st_mode & 07777) != 0) error = errno;
     if (error == 0) error = WriteAndClose(fd, bytes);
     else ::close(fd);
     if (error == 0 && ::renameat(folder, temporary.c_str(), folder, to.name.c_str()) != 0) error = errno;
@@ -257,6 +321,25 @@ bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::
         ::unlinkat(folder, temporary.c_str(), 0);
         return RefusedBy(why, error);
     }
+    // Saved once the rename too is on the disk.
+    if (const int unsynced = SyncFolder(folder); unsynced != 0) return RefusedBy(why, unsynced);
+    return true;
+}
+
+bool AppendFileContent(const std::string& path, const std::string& bytes, std::string* why,
+                       const ReplaceCheck& check) {
+    Destination to;
+    if (!Prepare(path, to, why, check)) return false;
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    // A missing file is made here; one that appeared meanwhile was not checked.
+    const Descriptor file(::openat(to.folder.get(), to.name.c_str(), to.exists ? kFlags : kFlags | O_CREAT | O_EXCL,
+                                   0666));
+    if (!file) return RefusedBy(why, errno);
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) return RefusedBy(why, errno);
+    if (to.exists && (st.st_dev != to.file.st_dev || st.st_ino != to.file.st_ino || st.st_nlink != 1))
+        return Refused(why, "the file changed after it was checked");
+    if (const int error = WriteAll(file.get(), bytes); error != 0) return RefusedBy(why, error);
     return true;
 }
 

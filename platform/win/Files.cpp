@@ -6,25 +6,17 @@
 #include <system_error>
 
 #include "platform/com/TextCoding.h"
+#include "platform/win/ComponentFiles.h"
+#include "platform/win/FileReplace.h"
 
 namespace platform::win {
 
-bool AppendLine(const std::string& path, const std::string& line) {
-    if (path.empty()) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out) return false;
-    out << com::Cp1252FromUtf8(line) << "\r\n";
-    out.flush();
-    return static_cast<bool>(out);
+bool AppendLine(const std::string& path, const std::string& line, std::string* why) {
+    return AppendFileContent(path, com::Cp1252FromUtf8(line) + "\r\n", why, OwnFileCheck(path));
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text) {
-    if (path.empty()) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << com::Cp1252FromUtf8(text);
-    out.flush();
-    return static_cast<bool>(out);
+bool WriteTextFile(const std::string& path, const std::string& text, std::string* why) {
+    return ReplaceFileContent(path, com::Cp1252FromUtf8(text), why, OwnFileCheck(path));
 }
 
 int64_t FileLength(const std::string& path) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/services/ReadWriteIniFiles.h"
@@ -130,6 +131,60 @@ TEST_F(Trace, AFileThatCannotBeWrittenLosesTheLineQuietly) {
     EXPECT_FALSE(dtm::AppendChannelTraceFile("line"));
     EXPECT_NO_THROW(dtm::TraceOut("A", "B", nullptr));
     EXPECT_NO_THROW(dtm::ChannelTraceOut("A", "B", nullptr));
+}
+
+// What stands at a trace file's name when a line is traced: the file it
+// leads to ("" for the trace file itself), what that file holds afterwards
+// and whether the line went in.
+struct TraceFileName {
+    const char* name;
+    void (*place)(const ComponentFolder& folder, const std::string& traceFile);
+    const char* target;
+    bool written;
+};
+
+// Both trace files go through the guard of the files the component writes:
+// never into one of the component's own files, by a link or a second name;
+// a link elsewhere that nobody else could have placed is followed.
+TEST_F(Trace, ALineNeverReachesAComponentFileByALinkOrASecondName) {
+    folder_.WriteIni("[TimeCritical]\nTrace=ExternalFile\n[ChannelAssignment]\nTrace=ExternalFile\n");
+    std::filesystem::create_directories(folder_.Dir() / "XMLData");
+    const TraceFileName cases[] = {
+        {"link to the function list",
+         [](const ComponentFolder& f, const std::string& trace) {
+             std::filesystem::create_symlink("XMLData/DTMFunctions.xml", f.Dir() / trace);
+         },
+         "XMLData/DTMFunctions.xml", false},
+        {"second name of the function list",
+         [](const ComponentFolder& f, const std::string& trace) {
+             std::filesystem::create_hard_link(f.Dir() / "XMLData/DTMFunctions.xml", f.Dir() / trace);
+         },
+         "XMLData/DTMFunctions.xml", false},
+        {"second name of a file of the user's",
+         [](const ComponentFolder& f, const std::string& trace) {
+             std::filesystem::create_hard_link(f.Dir() / "notes.txt", f.Dir() / trace);
+         },
+         "notes.txt", false},
+        {"link to a file of the user's",
+         [](const ComponentFolder& f, const std::string& trace) {
+             std::filesystem::create_symlink("notes.txt", f.Dir() / trace);
+         },
+         "notes.txt", true},
+    };
+    const std::string line = "2024-03-05 14:07:09 V1.1.14: TAG N.A.: SYST. N.A.: A: B\r\n";
+    for (const char* trace : {"TraceInfoFile.txt", "ChannelTraceFile.txt"}) {
+        for (const TraceFileName& c : cases) {
+            SCOPED_TRACE(std::string(trace) + ": " + c.name);
+            folder_.Write("XMLData/DTMFunctions.xml", "<functions/>\n");
+            folder_.Write("notes.txt", "notes\n");
+            c.place(folder_, trace);
+            if (std::string(trace) == "TraceInfoFile.txt") EXPECT_NO_THROW(dtm::TraceOut("A", "B", nullptr));
+            else EXPECT_NO_THROW(dtm::ChannelTraceOut("A", "B", nullptr));
+            const std::string before = std::string(c.target) == "notes.txt" ? "notes\n" : "<functions/>\n";
+            EXPECT_EQ(folder_.Read(c.target), c.written ? before + line : before);
+            std::filesystem::remove(folder_.Dir() / trace);
+        }
+    }
 }
 
 TEST(ShippedConfiguration, TracingIsOff) {

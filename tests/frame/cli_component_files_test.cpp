@@ -7,7 +7,8 @@
 // runs in the component folder, as `scripts/run.sh` in a clone does. The
 // names the frame is given reach those files by a link, by a second mount of
 // their folder, by a path longer than the system takes whole, and by a name
-// that changes between a link and a harmless file while the frame saves.
+// that changes between a link and a harmless file while the frame saves; and
+// the DTM's own trace files, which lead to one of them.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -86,11 +88,19 @@ protected:
 
     // Runs the frame with `args` in the component folder, in a namespace of
     // its own that shows the copies; its temporary folder is the test's own.
-    CliRun Cli(const std::vector<std::string>& args) {
+    // With `wholeFolder` the copy stands in for the whole component folder,
+    // so that the DTM's own files in it are the copy's too.
+    CliRun Cli(const std::vector<std::string>& args, bool wholeFolder = false) {
         std::vector<std::pair<std::string, std::string>> binds = {
             {(copy_ / "XMLData").string(), (component_ / "XMLData").string()},
             {(copy_ / "Resources").string(), (component_ / "Resources").string()},
             {(copy_ / "build").string(), build_.string()}};
+        if (wholeFolder) {
+            // The build folder, where it lies in the component folder, needs a place in the copy.
+            const fs::path inner = build_.lexically_relative(component_);
+            if (!inner.empty() && *inner.begin() != "..") fs::create_directories(copy_ / inner);
+            binds = {{copy_.string(), component_.string()}, binds.back()};
+        }
         binds.insert(binds.end(), mountsAgain_.begin(), mountsAgain_.end());
         const std::string out = folder_.Path("out"), err = folder_.Path("err");
         const CliCommand command(args, folder_.Path("tmp"));
@@ -171,6 +181,13 @@ TEST_P(CliComponentFile, TheMainJobRefusesItSaysWhyAndSkipsTheLoad) {
     const auto before = Listing();
     const CliRun run = Cli({"--data-set", file});
     if (run.exitCode == kNoNamespace) GTEST_SKIP() << "no mount namespace of the test's own can be made";
+    EXPECT_EQ(Listing(), before);
+    if (file.size() >= PATH_MAX) {
+        // A name longer than the system takes is refused before the job runs.
+        EXPECT_EQ(run.exitCode, 2) << run.out;
+        EXPECT_EQ(run.err.rfind("bad option --data-set: its FILE is ", 0), 0u) << run.err;
+        return;
+    }
     EXPECT_EQ(run.exitCode, 4) << run.out;
     EXPECT_EQ(run.err, "dtm_frame_cli: the data set was not stored to " + file + ": " + Why(file) +
                            "; the load into a second instance is skipped\n");
@@ -210,6 +227,8 @@ std::string LongPathThrough(const CliComponentFiles& t, const std::string& link,
 }
 
 const std::string kModuleName = fs::path(DTM_MODULE_FILE).filename().string();
+constexpr const char* kLoaderName =
+    "is named as a library the process loads, which a later run would load from beside the component's module";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CliComponentFile,
@@ -257,8 +276,45 @@ INSTANTIATE_TEST_SUITE_P(
                       [](CliComponentFiles& t) { return (t.build_ / "libdtm_platform.so").string(); },
                       "is a library loaded beside the component's module"},
         ComponentFile{"Program", [](CliComponentFiles&) { return std::string(DTM_FRAME_CLI); },
-                      "is the frame's program"}),
+                      "is the frame's program"},
+        // New files by the names of libraries the process loads, where the
+        // loader would find them first in a later run.
+        ComponentFile{"NewFileNamedAsTheCppLibraryBesideTheModule",
+                      [](CliComponentFiles& t) { return (t.build_ / "libstdc++.so.6").string(); }, kLoaderName},
+        ComponentFile{"NewFileNamedAsTheCLibraryInAFolderTheLoaderSearchesFirst",
+                      [](CliComponentFiles& t) {
+                          fs::create_directories(t.copy_ / "build" / "glibc-hwcaps" / "x86-64-v3");
+                          return (t.build_ / "glibc-hwcaps" / "x86-64-v3" / "libc.so.6").string();
+                      },
+                      kLoaderName},
+        ComponentFile{"LinkToANewFileNamedAsTheGccLibraryBesideTheModule",
+                      [](CliComponentFiles& t) {
+                          const std::string link = t.folder_.Path("gcc.dtm");
+                          fs::create_symlink(t.build_ / "libgcc_s.so.1", link);
+                          return link;
+                      },
+                      kLoaderName}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The DTM's trace files in the component folder, switched on, that lead to
+// its function list by a link or are a second name of it: the main job runs
+// as ever, and no trace line reaches the function list.
+TEST_F(CliComponentFiles, TheDTMsTracesNeverReachTheComponentsFiles) {
+    std::string ini = folder_.Read("copy/Resources/DTM.ini");
+    for (size_t at = ini.find("Trace=Off"); at != std::string::npos; at = ini.find("Trace=Off"))
+        ini.replace(at, 9, "Trace=ExternalFile");
+    folder_.Write("copy/Resources/DTM.ini", ini);
+    const fs::path functions = copy_ / "XMLData" / "DTMFunctions.xml";
+    fs::create_symlink("XMLData/DTMFunctions.xml", copy_ / "TraceInfoFile.txt");
+    fs::create_hard_link(functions, copy_ / "ChannelTraceFile.txt");
+    const std::string before = folder_.Read("copy/XMLData/DTMFunctions.xml");
+    const CliRun run = Cli({"--data-set", folder_.Path("set.dtm")}, true);
+    if (run.exitCode == kNoNamespace) GTEST_SKIP() << "no mount namespace of the test's own can be made";
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(folder_.Read("copy/XMLData/DTMFunctions.xml"), before);
+    EXPECT_TRUE(fs::is_symlink(copy_ / "TraceInfoFile.txt"));
+    EXPECT_EQ(fs::hard_link_count(functions), 2u);
+}
 
 // A name that another process turns, again and again, from a harmless file
 // into a link to the settings and back while a page script saves to it: each

@@ -16,13 +16,17 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CliCommand.h"
@@ -288,6 +292,28 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::string("plain.txt/../new.dtm");
                     },
                     "Not a directory"},
+        // A second name of a file is the file too.
+        RefusedSave{"AFileWithASecondName",
+                    [](const CliDataSetFiles& t) {
+                        t.Write("kept.dtm", "kept\n");
+                        fs::create_hard_link(t.File("kept.dtm"), t.File("second.dtm"));
+                        return t.File("second.dtm");
+                    },
+                    "it has 2 names (hard links); only a file of one name is written"},
+        // Anyone may place a file in a sticky folder that others may write,
+        // one that anyone may write too.
+        RefusedSave{"AnotherUsersFileInAStickyFolder",
+                    [](const CliDataSetFiles& t) {
+                        fs::create_directory(t.File("shared"));
+                        fs::permissions(t.File("shared"), fs::perms(01777));
+                        t.Write("shared/theirs.dtm", "theirs\n");
+                        EXPECT_EQ(::chown(t.File("shared/theirs.dtm").c_str(), 12345, 12345), 0);
+                        fs::permissions(t.File("shared/theirs.dtm"), fs::perms(0666));
+                        return std::string("shared/theirs.dtm");
+                    },
+                    "the file belongs to user 12345 and lies in a sticky folder that others may write; such a file "
+                    "is written only when it belongs to you or to the folder's owner",
+                    true},
         // Anyone may place a link in a sticky folder that others may write.
         RefusedSave{"AnotherUsersLinkInAStickyFolder",
                     [](const CliDataSetFiles& t) {
@@ -743,6 +769,10 @@ TEST_F(CliDataSetFiles, ALoadSaysWhatItChangedOfAFileWhoseEntriesDoNotFit) {
          "  2 elements were changed to fit the others and differ from the file: " + slaveSet},
         // An entry its element cannot read holds the default, which a save writes.
         {"damaged.dtm", WithEntry(good, "FUNC/1/AI/HI_LIM", "8\tabc"), "  damaged entry \"FUNC/1/AI/HI_LIM\"\n"},
+        {"damaged-unit.dtm", WithEntry(good, "FUNC/1/AI/HI_LIM.Unit", "2\tabc"),
+         "  damaged entry \"FUNC/1/AI/HI_LIM.Unit\"\n"},
+        {"damaged-flags.dtm", WithEntry(good, "FUNC/1/AI/HI_LIM.Flags", "1\t"),
+         "  damaged entry \"FUNC/1/AI/HI_LIM.Flags\"\n"},
     };
     ASSERT_NE(good.find("\nPHYS/IDENT_NUMBER_SELECTOR\t2\t1\n"), std::string::npos);
     ASSERT_EQ(good.find("\tFT-999\n"), std::string::npos);
@@ -837,12 +867,22 @@ TEST_F(CliDataSetFiles, ASignalWhileTheMainJobHoldsItsDataSetLeavesNothingInTheT
     if (!caught) GTEST_SKIP() << "every run ended before the signal came";
 }
 
+// Temporary folders that cannot be used, each with the reason: none, a
+// file, and one that others may write without the sticky bit (they could
+// put a folder of their own in the place of the run's).
+std::vector<std::pair<std::string, std::string>> UnusableTemporaryFolders(const CliDataSetFiles& t,
+                                                                          const TempFolder& run) {
+    t.Write("plain.txt", "plain\n");
+    fs::create_directory(run.Path("open"));
+    fs::permissions(run.Path("open"), fs::perms(0777));
+    return {{run.Path("missing"), "No such file or directory"},
+            {t.File("plain.txt"), "Not a directory"},
+            {run.Path("open"), "others may write it and it is not sticky"}};
+}
+
 // A temporary folder that cannot be used is named with the reason.
 TEST_F(CliDataSetFiles, ATemporaryFolderThatCannotBeUsedIsNamed) {
-    Write("plain.txt", "plain\n");
-    const std::pair<std::string, const char*> folders[] = {{run_.Path("missing"), "No such file or directory"},
-                                                           {File("plain.txt"), "Not a directory"}};
-    for (const auto& [folder, reason] : folders) {
+    for (const auto& [folder, reason] : UnusableTemporaryFolders(*this, run_)) {
         temporary_ = folder;
         const CliRun run = Cli({});
         EXPECT_EQ(run.exitCode, 4) << run.out;
@@ -850,6 +890,96 @@ TEST_F(CliDataSetFiles, ATemporaryFolderThatCannotBeUsedIsNamed) {
                            "temporary folder " + folder + " cannot be used: " + reason +
                                "; the load into a second instance is skipped\n");
     }
+}
+
+// A page script without a copy of the component folder of its own would run
+// on the real one: it does not start, and says why.
+TEST_F(CliDataSetFiles, APageScriptWhoseTemporaryFolderCannotBeUsedDoesNotStart) {
+    for (const auto& [folder, reason] : UnusableTemporaryFolders(*this, run_)) {
+        temporary_ = folder;
+        const CliRun run = Pages("state\n");
+        EXPECT_EQ(run.exitCode, 2) << run.out;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "dtm_frame_cli: the temporary folder " + folder + " cannot be used: " + reason + "\n");
+    }
+    EXPECT_TRUE(fs::is_empty(run_.Dir() / "open"));
+}
+
+// An access control list as the system stores it: entries of a tag, the
+// permission bits and an id (-1 where the tag has none), in order of tag.
+std::string AccessList(const std::vector<std::tuple<uint16_t, uint16_t, uint32_t>>& entries) {
+    std::string list = {2, 0, 0, 0};  // the format's version
+    for (const auto& [tag, perm, id] : entries)
+        for (const uint32_t value : {uint32_t{tag} | uint32_t{perm} << 16, id})
+            for (int shift = 0; shift < 32; shift += 8) list += static_cast<char>((value >> shift) & 0xFF);
+    return list;
+}
+constexpr uint16_t kOwnerEntry = 0x01, kUserEntry = 0x02, kGroupEntry = 0x04, kMaskEntry = 0x10, kOtherEntry = 0x20;
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+
+std::optional<std::string> AccessListOf(const std::string& file, const char* kind = "system.posix_acl_access") {
+    char list[1024];
+    const ssize_t length = ::getxattr(file.c_str(), kind, list, sizeof list);
+    if (length < 0) return std::nullopt;
+    return std::string(list, static_cast<size_t>(length));
+}
+
+// A file `save` replaces allows what it allowed, no more: its access control
+// list comes with it (the group's own permission stays read-only, the mask
+// alone lets the named user write), and a file without one gets none from
+// its folder's list for new files.
+TEST_F(CliDataSetFiles, ASaveKeepsTheAccessListOfTheFileItReplaces) {
+    const std::string listed = AccessList({{kOwnerEntry, 6, kNoId},
+                                           {kUserEntry, 6, 12345},
+                                           {kGroupEntry, 4, kNoId},
+                                           {kMaskEntry, 6, kNoId},
+                                           {kOtherEntry, 0, kNoId}});
+    Write("listed.dtm", "old\n");
+    if (::setxattr(File("listed.dtm").c_str(), "system.posix_acl_access", listed.data(), listed.size(), 0) != 0)
+        GTEST_SKIP() << "the file system keeps no access control lists";
+    fs::create_directory(File("inherits"));
+    Write("inherits/plain.dtm", "old\n");
+    fs::permissions(File("inherits/plain.dtm"), fs::perms(0640));
+    const std::string handed = AccessList({{kOwnerEntry, 7, kNoId},
+                                           {kUserEntry, 7, 12345},
+                                           {kGroupEntry, 5, kNoId},
+                                           {kMaskEntry, 7, kNoId},
+                                           {kOtherEntry, 5, kNoId}});
+    ASSERT_EQ(::setxattr(File("inherits").c_str(), "system.posix_acl_default", handed.data(), handed.size(), 0), 0);
+    struct stat listedBefore {};
+    ASSERT_EQ(::stat(File("listed.dtm").c_str(), &listedBefore), 0);
+
+    const CliRun run = Pages("save " + File("listed.dtm") + "\nsave " + File("inherits/plain.dtm") + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(Read("listed.dtm").rfind("DeviceType.ManufacturerId\t", 0), 0u);
+    EXPECT_EQ(AccessListOf(File("listed.dtm")), listed);
+    struct stat st {};
+    ASSERT_EQ(::stat(File("listed.dtm").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, listedBefore.st_mode & 07777);
+    EXPECT_EQ(Read("inherits/plain.dtm").rfind("DeviceType.ManufacturerId\t", 0), 0u);
+    EXPECT_EQ(AccessListOf(File("inherits/plain.dtm")), std::nullopt);
+    ASSERT_EQ(::stat(File("inherits/plain.dtm").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A data-set name longer than the system takes for a file's name could be
+// stored, name by name, but not loaded again: it is refused before anything
+// runs.
+TEST_F(CliDataSetFiles, ADataSetNameLongerThanTheSystemTakesIsABadOption) {
+    std::string name;
+    while (name.size() < PATH_MAX) name += "./";
+    name += "set.dtm";
+    const auto before = Listing();
+    const CliRun run = Cli({"--data-set", name});
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("bad option --data-set: its FILE is " + std::to_string(name.size()) +
+                                " bytes long; the system takes a file's name of at most " +
+                                std::to_string(PATH_MAX - 1) + " bytes\nusage: ",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_EQ(Listing(), before);
 }
 
 // A file name with control characters in it is said as the script's escapes

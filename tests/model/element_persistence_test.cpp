@@ -221,7 +221,7 @@ TEST_F(ElementPersistence, DamagedEntriesFallBackWithoutTouchingOtherElements) {
         "PHYS/X\t4\tnot-a-number\nPHYS/X.Unit\t2\t1x\nPHYS/X.Flags\t3\t\\q\nPHYS/Y\t3\t42\n");
     EXPECT_TRUE(el->ReadFromPropBag(bag, mc.ctx));
     ASSERT_TRUE(other->ReadFromPropBag(bag, mc.ctx));
-    EXPECT_EQ(mc.ctx->EntriesNotTaken(), std::vector<std::string>{"PHYS/X"});
+    EXPECT_EQ(mc.ctx->EntriesNotTaken(), (std::vector<std::string>{"PHYS/X", "PHYS/X.Unit", "PHYS/X.Flags"}));
     EXPECT_TRUE(Identical(el->TransientValue, Variant::Sng(3.0f)));
     EXPECT_TRUE(Identical(el->PersistentValue, Variant::Sng(5.0f)));
     EXPECT_EQ(el->nPersistentUnit, kKgPerHour);

@@ -138,7 +138,7 @@ TEST_P(FileReplaceWalk, WritesWhereTheSystemWouldAndAsksTheCheckAboutIt) {
         return platform::win::FileIdentity{st.st_dev, st.st_ino};
     };
     std::optional<platform::win::FileIdentity> askedFolder, askedFile;
-    const platform::win::ReplaceCheck check = [&](const auto& folderReached, const auto* file) {
+    const platform::win::ReplaceCheck check = [&](const auto& folderReached, const auto&, const auto* file) {
         askedFolder = folderReached;
         if (file) askedFile = *file;
         return std::string();
@@ -187,7 +187,7 @@ TEST(FileReplace, ARefusalOfTheCheckWritesNothing) {
     TempFolder folder;
     const std::string file = folder.Write("old.dtm", "old\n");
     std::string why;
-    const auto refuse = [](const auto&, const auto*) { return std::string("not here"); };
+    const auto refuse = [](const auto&, const auto&, const auto*) { return std::string("not here"); };
     EXPECT_FALSE(platform::win::ReplaceFileContent(file, "new\n", &why, refuse));
     EXPECT_EQ(why, "not here");
     EXPECT_EQ(folder.Read("old.dtm"), "old\n");

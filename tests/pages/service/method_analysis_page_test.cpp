@@ -219,6 +219,35 @@ TEST_F(MethodAnalysisPage, AReportThatCannotBeWrittenIsNamedAsNotWrittenAboveThe
     EXPECT_EQ(page->MethodState(), 5);
 }
 
+// A report file that leads to the device description, by a link or as a
+// second name of it, is not written: the description stays, and the page
+// says that the report was not written.
+TEST_F(MethodAnalysisPage, AReportNeverReplacesTheDeviceDescription) {
+    namespace fs = std::filesystem;
+    const std::pair<const char*, void (*)(const fs::path&, const fs::path&)> cases[] = {
+        {"link", [](const fs::path& target, const fs::path& name) { fs::create_symlink(target, name); }},
+        {"second name", [](const fs::path& target, const fs::path& name) { fs::create_hard_link(target, name); }},
+    };
+    const fs::path information = folder / "XMLData" / "DTMInformation.xml";
+    std::string before;
+    ASSERT_TRUE(platform::win::ReadFileBytes(information.string(), before));
+    const auto page = Open();
+    for (const auto& [name, place] : cases) {
+        SCOPED_TRACE(name);
+        place(information, folder / "Analysis.txt");
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(Click(page->cmdOk));
+        EXPECT_EQ(page->MethodState(), 3);
+        EXPECT_EQ(page->txt_window->Text().rfind("The report could not be written to ", 0), 0u)
+            << page->txt_window->Text().substr(0, 200);
+        std::string after;
+        EXPECT_TRUE(platform::win::ReadFileBytes(information.string(), after));
+        EXPECT_EQ(after, before);
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(Click(page->cmdOk));
+        EXPECT_EQ(page->MethodState(), 0);
+        fs::remove(folder / "Analysis.txt");
+    }
+}
+
 TEST_F(MethodAnalysisPage, APageWithoutDtmShowsTheIdleStateByItsKeys) {
     const auto page = Create<ctlMethodAnalysis>("ctlMethodAnalysis");
     EXPECT_FALSE(page->Init("id", "", nullptr));

@@ -1,18 +1,20 @@
-#include "frame/ComponentFiles.h"
+#include "platform/win/ComponentFiles.h"
 
 #include <link.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <system_error>
 
-namespace dtm::frame {
+#include "platform/app/Path.h"
+
+namespace platform::win {
 
 namespace fs = std::filesystem;
-using platform::win::FileIdentity;
 
 namespace {
 
@@ -35,15 +37,23 @@ void MarkFolders(const std::string& folder, const std::string& what, std::map<Fi
     }
 }
 
-// The files of the libraries loaded into the process.
-std::set<FileIdentity> LoadedLibraries() {
-    std::set<FileIdentity> libraries;
+// The libraries loaded into the process: their files, and the names the
+// loader found them by (those it looks for in a folder of its search path).
+struct LoadedLibraries {
+    std::set<FileIdentity> files;
+    std::set<std::string> names;
+};
+
+LoadedLibraries Libraries() {
+    LoadedLibraries libraries;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
             // The program has no name here, and the system's own objects no folder.
             const std::string name = info->dlpi_name ? info->dlpi_name : "";
             if (name.find('/') == std::string::npos) return 0;
-            if (const auto library = IdentityOf(name)) static_cast<std::set<FileIdentity>*>(data)->insert(*library);
+            auto& loaded = *static_cast<LoadedLibraries*>(data);
+            loaded.names.insert(fs::path(name).filename().string());
+            if (const auto library = IdentityOf(name)) loaded.files.insert(*library);
             return 0;
         },
         &libraries);
@@ -55,10 +65,22 @@ std::string FolderOf(const std::string& file) {
     return folder.empty() ? "." : folder.string();
 }
 
+// Whether `folder` is the module's folder, or one of its "glibc-hwcaps"
+// folders that the loader searches before it.
+bool IsLoaderFolder(const FileIdentity& folder, const std::string& moduleFolder) {
+    if (folder == IdentityOf(moduleFolder)) return true;
+    std::map<FileIdentity, std::string> capabilities;
+    MarkFolders(moduleFolder + "/glibc-hwcaps", "", capabilities);
+    return capabilities.count(folder) != 0;
+}
+
+std::mutex g_keptLock;
+ComponentFiles g_kept;
+
 }  // namespace
 
-platform::win::ReplaceCheck ComponentFileCheck(const std::string& path, const ComponentFiles& files) {
-    return [path, files](const FileIdentity& folder, const FileIdentity* file) -> std::string {
+ReplaceCheck ComponentFileCheck(const std::string& path, const ComponentFiles& files) {
+    return [path, files](const FileIdentity& folder, const std::string& name, const FileIdentity* file) -> std::string {
         // What the folders hold now, as the write is about to be made.
         std::map<FileIdentity, std::string> marks;
         for (const std::string& component : files.folders)
@@ -72,15 +94,37 @@ platform::win::ReplaceCheck ComponentFileCheck(const std::string& path, const Co
                                 "of the run"
                        : path + " lies in " + mark->second + ", whose files the DTM reads";
         if (file && files.script && *file == *files.script) return path + " is the script that is running";
-        if (!file || files.moduleFile.empty()) return "";
-        if (*file == IdentityOf(files.moduleFile)) return path + " is the component's module";
+        if (files.moduleFile.empty()) return "";
+        if (file && *file == IdentityOf(files.moduleFile)) return path + " is the component's module";
         // What the process runs from beside the module is the component's too:
         // a later run would load what was written there.
-        if (folder != IdentityOf(FolderOf(files.moduleFile))) return "";
-        if (*file == IdentityOf("/proc/self/exe")) return path + " is the frame's program";
-        if (LoadedLibraries().count(*file)) return path + " is a library loaded beside the component's module";
+        const std::string moduleFolder = FolderOf(files.moduleFile);
+        if (!IsLoaderFolder(folder, moduleFolder)) return "";
+        const LoadedLibraries libraries = Libraries();
+        if (file && folder == IdentityOf(moduleFolder)) {
+            if (*file == IdentityOf("/proc/self/exe")) return path + " is the frame's program";
+            if (libraries.files.count(*file)) return path + " is a library loaded beside the component's module";
+        }
+        if (libraries.names.count(name))
+            return path + " is named as a library the process loads, which a later run would load from beside the "
+                          "component's module";
         return "";
     };
 }
 
-}  // namespace dtm::frame
+void KeepComponentFiles(const ComponentFiles& files) {
+    const std::lock_guard<std::mutex> lock(g_keptLock);
+    g_kept = {files.folders, files.moduleFile, {}, {}};
+}
+
+ReplaceCheck OwnFileCheck(const std::string& path) {
+    ComponentFiles files;
+    {
+        const std::lock_guard<std::mutex> lock(g_keptLock);
+        files = g_kept;
+    }
+    files.folders.push_back(app::Path());
+    return ComponentFileCheck(path, files);
+}
+
+}  // namespace platform::win
