@@ -183,6 +183,8 @@ void clsDataModel::DataSetChanged(Ctx DTMContext) {
     }
 }
 
+clsDataModel::El clsDataModel::TransferChoiceElement() const { return m_IdentNumberSelector; }
+
 void clsDataModel::EvaluateDataSetState(Ctx DTMContext) {
     auto& ctx = Deref(DTMContext);
     auto& parameters = Deref(ctx.Parameters());

@@ -87,6 +87,8 @@ public:
     void DataSetChanged(Ctx DTMContext) override;
     // Evaluates the data-set state when a change notice of the closed batch put it off.
     void NoticeBatchEnded(Ctx DTMContext) override;
+    // The ident number selector, which takes function blocks 5 to 8 off the bus.
+    El TransferChoiceElement() const override;
     bool BuildTransactionRequest(Ctx DTMContext, platform::P<platform::com::Object> CommObj, bool bDownLoad,
                                  El pda) override;
     bool ReadTransactionResponse(Ctx DTMContext, platform::P<platform::com::Object> CommObj, bool bDownLoad,
