@@ -159,8 +159,17 @@ void clsDataModel::EvaluateDataSetStateWhenDue(Ctx DTMContext) {
 
 void clsDataModel::NoticeBatchEnded(Ctx DTMContext) {
     m_ReportedInTransfer.clear();  // the transfer has ended
-    if (!std::exchange(m_StateEvaluationPending, false)) return;
-    EvaluateDataSetState(DTMContext);
+    // Also a transfer that changed nothing ends with the state the elements
+    // give where the state shown was set without an evaluation (a store's or
+    // a load's 0).
+    if (std::exchange(m_StateEvaluationPending, false) || StateSetWithoutEvaluation(DTMContext))
+        EvaluateDataSetState(DTMContext);
+}
+
+bool clsDataModel::StateSetWithoutEvaluation(const Ctx& DTMContext) const {
+    const auto status = Deref(Deref(DTMContext).Parameters()).Find("~/DataStatus");
+    if (!status) return false;
+    return !m_EvaluatedState || !platform::com::Equals(status->TransientValue(), Variant::Byte(*m_EvaluatedState));
 }
 
 void clsDataModel::DataSetChanged(Ctx DTMContext) {
@@ -183,6 +192,8 @@ void clsDataModel::DataSetChanged(Ctx DTMContext) {
     }
 }
 
+clsDataModel::El clsDataModel::TransferChoiceElement() const { return m_IdentNumberSelector; }
+
 void clsDataModel::EvaluateDataSetState(Ctx DTMContext) {
     auto& ctx = Deref(DTMContext);
     auto& parameters = Deref(ctx.Parameters());
@@ -192,6 +203,7 @@ void clsDataModel::EvaluateDataSetState(Ctx DTMContext) {
         result = WalkDataSetState(DTMContext, parameters, *status, m_SessionVariables);
     else if (const auto check = DataSetStateCheckInUse())
         check(result, WalkDataSetState(DTMContext, parameters, *status, m_SessionVariables));
+    m_EvaluatedState = result.state;
     if (!platform::com::Equals(status->TransientValue, Variant::Byte(result.state))) {
         status->TransientValue = Variant::Byte(result.state);
         Deref(ctx.GuiRegistry()).NotifyParameterChanged(status, "");

@@ -2,6 +2,7 @@
 // The parameter model of one DTM instance: its identity, the unit table, the
 // data-set state rules and the coding of PROFIBUS transactions.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -85,14 +86,21 @@ public:
     void SetLanguage(Ctx DTMContext, int32_t LanguageId) override;
     void DataChanged(const El& pda, const Ctx& DTMContext) override;
     void DataSetChanged(Ctx DTMContext) override;
-    // Evaluates the data-set state when a change notice of the closed batch put it off.
+    // Evaluates the data-set state when a change notice of the closed batch
+    // put it off, or when the state shown is not the last evaluation's.
     void NoticeBatchEnded(Ctx DTMContext) override;
+    // The ident number selector, which takes function blocks 5 to 8 off the bus.
+    El TransferChoiceElement() const override;
     bool BuildTransactionRequest(Ctx DTMContext, platform::P<platform::com::Object> CommObj, bool bDownLoad,
                                  El pda) override;
     bool ReadTransactionResponse(Ctx DTMContext, platform::P<platform::com::Object> CommObj, bool bDownLoad,
                                  El pda) override;
 
 protected:
+    // "~/DataStatus" holds another state than the last evaluation gave (a
+    // store or a load set it), or none was evaluated yet.
+    bool StateSetWithoutEvaluation(const Ctx& DTMContext) const;
+
     int32_t m_ChangeDepth = 0;
     int32_t m_LanguageId = 0;
     platform::P<clsPROFIBUSProfil3Units> m_Units;
@@ -106,6 +114,7 @@ protected:
     // its notice batch ends, or after an answer that came without one.
     std::unordered_map<const clsDataElement*, uint8_t> m_ReportedInTransfer;
     bool m_StateEvaluationPending = false;  // put off while a notice batch is open
+    std::optional<uint8_t> m_EvaluatedState;  // the state the last evaluation gave
     int32_t m_BusyRetries = 0;
     DataSetStateTally m_StateTally;
 };

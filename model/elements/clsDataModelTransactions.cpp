@@ -328,8 +328,9 @@ bool TakesOverReadValue(const platform::rt::DTMContext& ctx, const clsDataElemen
     return online && online->OperationMode() == 1;
 }
 
-// Reads the element's value at its DataPosition into DeviceValue. False when
-// the type has no coding or the answer cannot be read. `reported` gets the
+// Reads the element's value at its DataPosition into DeviceValue (Empty for
+// a float the device answered as "no value"). False when the type has no
+// coding or the answer cannot be read. `reported` gets the
 // value copies that now hold the value the device coded (ReportedCopy bits).
 bool DecodeElementValue(const platform::rt::DTMContext& ctx, const TransAddress& address,
                         TransactionData& buf, clsDataElement& el, uint8_t& reported) {
@@ -355,9 +356,10 @@ bool DecodeElementValue(const platform::rt::DTMContext& ctx, const TransAddress&
             case 6: el.DeviceValue = Variant::Lng(buf.ReadInteger24()); break;
             case 7: el.DeviceValue = Variant::Lng(buf.ReadInteger32(order)); break;
             case 8: {
+                // "No value" empties the element, whatever it held before.
                 noValue = IsFloatNoValue(buf);
                 const float f = buf.ReadFloat();
-                if (!noValue) el.DeviceValue = Variant::Sng(f);
+                el.DeviceValue = noValue ? Variant() : Variant::Sng(f);
                 break;
             }
             case 10: el.DeviceValue = Variant::Byte(buf.ReadByte()); break;

@@ -27,6 +27,10 @@ public:
     // The outermost notice batch of the instance's Parameters has closed: what
     // DataChanged put off while it was open is done now.
     virtual void NoticeBatchEnded(Ctx /*ctx*/) {}
+    // The element whose value decides which of the others a transfer chooses
+    // (IsUploadParam, IsDownloadParam), if the model has one: an upload that
+    // reads it reads it first and chooses the rest by the value read.
+    virtual El TransferChoiceElement() const { return nullptr; }
     // CommObj is the transaction of one request (slot, index, data, error info).
     virtual bool BuildTransactionRequest(Ctx ctx, P<com::Object> CommObj, bool bDownLoad, El pda) = 0;
     virtual bool ReadTransactionResponse(Ctx ctx, P<com::Object> CommObj, bool bDownLoad, El pda) = 0;

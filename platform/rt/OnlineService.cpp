@@ -48,6 +48,10 @@ bool IsRecordHeader(const IPrivateDataElement& el) {
     return !name.empty() && name.back() == '/';
 }
 
+bool SameAddress(const IPrivateDataElement& a, const IPrivateDataElement& b) {
+    return a.Slot() == b.Slot() && a.Index() == b.Index();
+}
+
 // The elements of a step, never none; the one most steps have is held
 // without an allocation of its own.
 class StepElements {
@@ -204,6 +208,11 @@ struct OnlineService::Transfer {
     uint64_t serial = NextSerial();
     Kind kind = Kind::Upload;
     std::string id;
+    std::string scope;  // the frame's upload's path
+    // The frame's upload has read the element that decides the choice
+    // first; the rest is chosen once its answer is in.
+    El choiceElement;
+    bool restToChoose = false;
     W<IPrivateProcess> callback;
     std::vector<Step> steps;
     std::map<Address, size_t> readBackStep;  // read-backs queued so far, by address
@@ -282,15 +291,53 @@ bool OnlineService::StartFrameTransfer(bool upload, const std::string& invokeId,
     auto transfer = std::make_shared<Transfer>();
     transfer->kind = upload ? Kind::Upload : Kind::Download;
     transfer->id = invokeId;
+    if (upload) {
+        transfer->scope = path;
+        ChooseUploadReads(*transfer, ctx);
+        return Enqueue(transfer);
+    }
     std::vector<El> selected;
     ForEachInScope(com::Deref(ctx->Parameters()), path, [&](const El& el) {
-        if (upload ? el->IsUploadParam(ctx) : el->IsDownloadParam(ctx)) selected.push_back(el);
+        if (el->IsDownloadParam(ctx)) selected.push_back(el);
     });
-    if (upload)
-        AddReadSteps(selected, transfer->steps);
-    else
-        AddWriteSteps(selected, transfer->steps);
+    AddWriteSteps(selected, transfer->steps);
     return Enqueue(transfer);
+}
+
+void OnlineService::ChooseUploadReads(Transfer& transfer, const P<DTMContext>& ctx) const {
+    auto& params = com::Deref(ctx->Parameters());
+    const auto model = params.DataModel();
+    const El decider = model ? model->TransferChoiceElement() : nullptr;
+    std::vector<El> first;
+    std::vector<El> rest;
+    ForEachInScope(params, transfer.scope, [&](const El& el) {
+        if (!el->IsUploadParam(ctx)) return;
+        (decider && SameAddress(*el, *decider) ? first : rest).push_back(el);
+    });
+    if (std::find(first.begin(), first.end(), decider) == first.end()) {
+        // Not read here: the choice stands as the instance holds it.
+        first.insert(first.end(), rest.begin(), rest.end());
+        AddReadSteps(first, transfer.steps);
+        return;
+    }
+    AddReadSteps(first, transfer.steps);
+    transfer.choiceElement = decider;
+    transfer.restToChoose = true;
+}
+
+void OnlineService::ChooseRestOfUpload(Transfer& transfer) const {
+    if (!transfer.restToChoose) return;
+    transfer.restToChoose = false;
+    const auto ctx = context_.lock();
+    if (!ctx) return;
+    std::vector<El> rest;
+    ForEachInScope(com::Deref(ctx->Parameters()), transfer.scope, [&](const El& el) {
+        if (el->IsUploadParam(ctx) && !SameAddress(*el, *transfer.choiceElement)) rest.push_back(el);
+    });
+    const size_t from = transfer.steps.size();
+    AddReadSteps(rest, transfer.steps);
+    for (size_t i = from; i < transfer.steps.size(); ++i)
+        transfer.elementCount += static_cast<int32_t>(transfer.steps[i].elements.size());
 }
 
 bool OnlineService::StartCommand(const std::string& invokeId, const std::string& elementName,
@@ -392,6 +439,7 @@ void OnlineService::Connected(const std::shared_ptr<Transfer>& transfer, bool on
     if (!online) {
         auto ctx = context_.lock();
         transfer->ok = false;
+        ChooseRestOfUpload(*transfer);  // every element of the transfer hears of it
         for (; transfer->next < transfer->steps.size(); ++transfer->next) {
             for (const auto& el : transfer->steps[transfer->next].elements) {
                 transfer->results.push_back({});
@@ -424,10 +472,9 @@ void OnlineService::Connected(const std::shared_ptr<Transfer>& transfer, bool on
 
 // ---- The transfer loop ----
 
-// The frame's upload chooses its elements when it starts, but what an
-// element's choice depends on may be read on the way (the ident number
-// selector takes function blocks off the bus): a read whose elements the
-// upload would no longer choose is passed over.
+// What an element's choice depends on may be read on the way (the ident
+// number selector takes function blocks off the bus): a read of the frame's
+// upload whose elements it would no longer choose is passed over.
 void OnlineService::SkipReadsNoLongerChosen(Transfer& transfer) const {
     if (transfer.kind != Kind::Upload) return;
     const auto ctx = context_.lock();
@@ -581,6 +628,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
 
 void OnlineService::Advance(const std::shared_ptr<Transfer>& transfer) {
     ++transfer->next;
+    if (transfer->next >= transfer->steps.size() && !transfer->cancelled) ChooseRestOfUpload(*transfer);
     Progress(*transfer, transfer->next < transfer->steps.size() && !transfer->cancelled);
     RunStep(transfer);
 }

@@ -109,6 +109,10 @@ private:
     void Connected(const std::shared_ptr<Transfer>& transfer, bool online);
     void RunStep(const std::shared_ptr<Transfer>& transfer);
     void SkipReadsNoLongerChosen(Transfer& transfer) const;
+    // The frame's upload's reads: all of them, or those of the element that
+    // decides the choice first and the rest once it is read (or none is sent).
+    void ChooseUploadReads(Transfer& transfer, const P<DTMContext>& ctx) const;
+    void ChooseRestOfUpload(Transfer& transfer) const;
     void Send(const std::shared_ptr<Transfer>& transfer);
     void Answered(const std::shared_ptr<Transfer>& transfer, int32_t status);
     // The answer to a transaction the transfer sent, if the transfer is still queued.

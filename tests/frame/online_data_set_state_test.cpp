@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "OnlineFixture.h"
 #include "model/PageRecorder.h"
+#include "model/elements/DataSetState.h"
 #include "model/elements/clsDataModel.h"
 #include "platform/app/EventLoop.h"
+#include "platform/com/PropertyBag.h"
 #include "platform/rt/DtmCommService.h"
 #include "platform/rt/OnlineService.h"
 
@@ -136,6 +140,34 @@ TEST_F(OnlineDataSetStateTest, PagesHearOfEveryChangeDuringTheTransferAndOfTheSt
         }
     }
     EXPECT_TRUE(platform::app::ErrorSink::Instance().Empty());
+}
+
+// A store sets the state to 0 whatever the elements give; the end of the
+// next transfer, one that changes nothing too, evaluates it again. Here the
+// walk over every element counts an alarm's time stamp as changed: a unit set
+// through the data model, no value, nothing read (the check linked into the
+// tests compares the state with the walk at each evaluation).
+TEST_F(OnlineDataSetStateTest, ATransferAfterAStoreLeavesTheStateTheElementsGive) {
+    const auto writeThroughTheModel = [this](const std::string& path,
+                                             const std::function<void(dtm::clsDataElement&)>& write) {
+        write(Element(path));
+        Params().NotifyChange(Params().Item(path), "");
+    };
+    Parameter().IDtmParameter_SetParameters("AI1/", TagDocument("FT-7"));
+    writeThroughTheModel("FUNC/7/AI/HI_ALM/TimeStamp", [](dtm::clsDataElement& el) { el.nTransientUnit = 1104; });
+    writeThroughTheModel("PHYS/IDENT_NUMBER_SELECTOR",
+                         [](dtm::clsDataElement& el) { el.TransientValue = Variant::Int(3); });
+    platform::com::PropertyBag bag;
+    ASSERT_TRUE(session.Save(bag));
+    ASSERT_EQ(Now().dataStatus, 0);
+    ASSERT_TRUE(session.Download("FUNC/7/AI/BLK_OBJ/Number_of_Views").finished);
+
+    std::vector<platform::P<dtm::clsDataElement>> sessionVariables;
+    for (const char* path : dtm::kSessionVariablePaths)
+        sessionVariables.push_back(std::dynamic_pointer_cast<dtm::clsDataElement>(Params().Item(path)));
+    const auto walk = dtm::WalkDataSetState(session.Context(), Params(), Element("~/DataStatus"), sessionVariables);
+    EXPECT_EQ(walk.state, 2);
+    EXPECT_EQ(Now(), (State{walk.state, walk.validity}));
 }
 
 }  // namespace

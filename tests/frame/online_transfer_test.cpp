@@ -201,6 +201,40 @@ TEST_F(OnlineTransferTest, ADownloadSendsNoOtherValueThanTheElementHolds) {
     }
 }
 
+// A float the device answers as "no value" (7FFFFFFF or FFFFFFFF) leaves the
+// element with no value on every read, whatever an earlier read gave it: a
+// download then writes nothing over the device's "no value".
+TEST_F(OnlineTransferTest, NoValueFromTheDeviceReplacesTheValueAnEarlierReadGave) {
+    const struct {
+        const char* path;
+        const char* transferred;  // the part uploaded and downloaded
+    } floats[] = {
+        {"FUNC/1/AI/HI_LIM", "FUNC/1/AI/HI_LIM"},
+        {"FUNC/1/AI/PV_SCALE/Up_Val", "FUNC/1/AI/PV_SCALE/"},
+    };
+    const std::vector<uint8_t> noValues[] = {{0x7F, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}};
+    for (const auto& f : floats) {
+        for (const auto& noValue : noValues) {
+            SCOPED_TRACE(std::string(f.path) + (noValue[0] == 0x7F ? " 7FFFFFFF" : " FFFFFFFF"));
+            auto& el = Element(f.path);
+            const auto slot = static_cast<uint8_t>(el.Slot), index = static_cast<uint8_t>(el.index);
+            ASSERT_TRUE(device.SetValue(f.path, "5"));
+            ASSERT_TRUE(session.Upload(f.transferred).ok);
+            ASSERT_TRUE(platform::com::Identical(el.TransientValue, Variant::Sng(5.0f)));
+
+            auto bytes = device.Bytes(slot, index);
+            std::copy(noValue.begin(), noValue.end(), bytes.begin() + el.DataPosition);
+            ASSERT_TRUE(device.SetBytes(slot, index, bytes));
+            EXPECT_TRUE(session.Upload(f.transferred).ok);
+            EXPECT_TRUE(el.DeviceValue.IsEmpty());
+            EXPECT_TRUE(el.TransientValue.IsEmpty());
+
+            EXPECT_FALSE(session.Download(f.transferred).ok);
+            EXPECT_EQ(device.Bytes(slot, index), bytes);
+        }
+    }
+}
+
 // A fault on the one transaction of an upload of PHYS/TAG_DESC.
 struct FaultCase {
     const char* name;

@@ -166,6 +166,40 @@ TEST_F(OnlineUploadUnitsTest, AnUploadReadsNoBlockTheSelectorItReadTakesOffTheBu
     }
 }
 
+// The mirror case: planned at 0, the device runs at 1. The upload reads the
+// selector before it chooses the rest, so it reads every block the selector
+// it read puts on the bus, each address once, and a download then writes the
+// device's own values back.
+TEST_F(OnlineUploadUnitsTest, AnUploadReadsEveryBlockTheSelectorItReadPutsOnTheBus) {
+    const std::pair<const char*, const char*> deviceValues[] = {
+        {"FUNC/5/AI/PV_FTIME", "7.5"},
+        {"FUNC/8/TOT/HI_LIM", "1234.5"},
+    };
+    for (const auto& [path, value] : deviceValues) ASSERT_TRUE(device.SetValue(path, value)) << path;
+    ASSERT_TRUE(device.SetValue("PHYS/IDENT_NUMBER_SELECTOR", "1"));
+    Element("PHYS/IDENT_NUMBER_SELECTOR").TransientValue = Variant::Int(0);
+    Params().NotifyChange(Params().Item("PHYS/IDENT_NUMBER_SELECTOR"), "");
+    ASSERT_TRUE(session.Upload("PHYS/TAG_DESC").ok);  // connected: the identity reads are done
+    const size_t from = RequestCount();
+
+    ASSERT_TRUE(session.Upload().ok);
+
+    EXPECT_TRUE(dtm::IsSameValue(Element("PHYS/IDENT_NUMBER_SELECTOR").TransientValue, Variant::Int(1)));
+    std::map<Address, int> reads;
+    for (const auto& request : DeviceRequests(from)) ++reads[{request.slot, request.index}];
+    for (const auto& address : UploadAddresses()) {
+        EXPECT_EQ(reads[address], 1) << "slot " << address.first << " index " << address.second;
+    }
+    for (const auto& [path, value] : deviceValues) {
+        const auto& el = Element(path);
+        EXPECT_EQ(platform::com::CStr(el.DeviceValue), value) << path;
+        EXPECT_EQ(platform::com::CStr(el.TransientValue), value) << path;
+    }
+    const auto before = DeviceMemory();
+    ASSERT_TRUE(session.Download().ok);
+    EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+}
+
 TEST_F(OnlineUploadUnitsTest, AFailedTransferKeepsTheOutputUnitsTheUserChose) {
     // The user's own output unit of block 1 and totaliser unit of block 4.
     const std::pair<const char*, Variant> choices[] = {{"FUNC/1/AI/OUT_SCALE/Unit", Variant::Lng(kGramPerSecond)},

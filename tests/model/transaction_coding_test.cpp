@@ -407,12 +407,16 @@ TEST_F(TransactionCoding, BitFieldValueIsShiftedToItsMask) {
 
 // ---- floats ----
 
-TEST_F(TransactionCoding, FloatNoValuePatternsLeaveTheDeviceValue) {
+// "No value" from the device leaves no value in the element, whatever an
+// earlier answer gave it.
+TEST_F(TransactionCoding, FloatNoValuePatternsEmptyTheElement) {
     auto el = Add("PHYS/FLOAT", 8, 4, 0);
     for (const Bytes& noValue : {Bytes{0x7F, 0xFF, 0xFF, 0xFF}, Bytes{0xFF, 0xFF, 0xFF, 0xFF}}) {
-        el->DeviceValue = Variant::Sng(1.5f);
+        ASSERT_TRUE(Answer(el, Bytes{0x40, 0xA0, 0x00, 0x00}));
+        ASSERT_TRUE(Identical(el->TransientValue, Variant::Sng(5.0f)));
         ASSERT_TRUE(Answer(el, noValue));
-        EXPECT_TRUE(Identical(el->DeviceValue, Variant::Sng(1.5f)));
+        EXPECT_TRUE(el->DeviceValue.IsEmpty());
+        EXPECT_TRUE(el->TransientValue.IsEmpty());
         EXPECT_EQ(el->StatusFlags() & kResponseBits, 0);
     }
     ASSERT_TRUE(Answer(el, Bytes{0x7F, 0xC0, 0x00, 0x00}));  // any other NaN is a value
