@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory_resource>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -91,11 +92,22 @@ private:
 
 // One transaction: the first element builds the request; the answer goes to every element.
 struct Step {
+    explicit Step(StepElements of, bool isWrite = false, bool isReadBack = false)
+        : elements(std::move(of)), write(isWrite), readBack(isReadBack) {}
+
     StepElements elements;
     bool write = false;
     bool readBack = false;  // asked for by the model after a write: it gives no TransactionResult
     bool sent = false;      // handed to the channel at least once
+    // A read of a unit that the transfer's values are in, put ahead of them:
+    // it gives no TransactionResult and tells only the device's unit.
+    bool unitAhead = false;
+    P<Transaction> coded;  // a group's write, coded at its start
 };
+
+uint32_t AddressKey(const IPrivateDataElement& el) {
+    return static_cast<uint32_t>(static_cast<uint16_t>(el.Slot())) << 16 | static_cast<uint16_t>(el.Index());
+}
 
 // Reads, one per distinct address in order of appearance: a record header
 // alone when one is selected there, else every selected element.
@@ -111,8 +123,7 @@ void AddReadSteps(const std::vector<El>& selected, std::vector<Step>& steps) {
     stepOfElement.reserve(selected.size());
     std::vector<bool> shared;
     for (const auto& el : selected) {
-        const uint32_t address = static_cast<uint32_t>(static_cast<uint16_t>(el->Slot())) << 16 |
-                                 static_cast<uint16_t>(el->Index());
+        const uint32_t address = AddressKey(*el);
         auto [it, added] = stepOf.try_emplace(address, first + shared.size());
         if (added)
             shared.push_back(false);
@@ -127,7 +138,7 @@ void AddReadSteps(const std::vector<El>& selected, std::vector<Step>& steps) {
         const size_t step = stepOfElement[i];
         const size_t local = step - first;
         if (step == steps.size()) {
-            steps.push_back({StepElements(el), false});
+            steps.emplace_back(StepElements(el));
             headerFirst[local] = shared[local] && IsRecordHeader(*el);
             continue;
         }
@@ -155,7 +166,7 @@ void AddWriteSteps(const std::vector<El>& selected, std::vector<Step>& steps) {
             if (!IsRecordHeader(*el) || written[address]) continue;
             written[address] = true;
         }
-        steps.push_back({StepElements(el), true});
+        steps.emplace_back(StepElements(el), true);
     }
 }
 
@@ -207,8 +218,13 @@ struct OnlineService::Transfer {
     W<IPrivateProcess> callback;
     std::vector<Step> steps;
     std::map<Address, size_t> readBackStep;  // read-backs queued so far, by address
-    std::map<size_t, P<Transaction>> coded;   // a group's writes, coded at its start, by step
     size_t next = 0;
+    // The units of the values: the addresses of the transfer's elements'
+    // unit elements and those read since the transfer last wrote there. A
+    // unit whose read failed is unknown: no value is written then.
+    std::set<uint32_t> unitAddresses;
+    std::set<uint32_t> unitsRead;
+    bool unitUnknown = false;
     int32_t elementCount = 0;
     P<Transaction> trans;  // the one on the bus
     bool started = false;
@@ -231,15 +247,56 @@ namespace {
 // A group's transfer whose first write has gone out: cut short, it still
 // sends the rest of its writes.
 bool WritesBegun(const OnlineService::Transfer& transfer) {
-    return transfer.kind == Kind::Group && !transfer.steps.empty() && transfer.steps.front().write &&
-           transfer.steps.front().sent;
+    if (transfer.kind != Kind::Group) return false;
+    return std::any_of(transfer.steps.begin(), transfer.steps.end(),
+                       [](const Step& step) { return step.write && step.sent; });
+}
+
+// Whether a write of the transfer follows step `at`.
+bool WriteFollows(const OnlineService::Transfer& transfer, size_t at) {
+    return std::any_of(transfer.steps.begin() + static_cast<std::ptrdiff_t>(at), transfer.steps.end(),
+                       [](const Step& step) { return step.write; });
 }
 
 // The transfer has no step left to run: all done, or cut short (past the
-// writes of a group whose writes had begun).
+// writes of a group whose writes had begun, and the units they need).
 bool NothingLeft(const OnlineService::Transfer& transfer) {
     if (transfer.next >= transfer.steps.size()) return true;
-    return transfer.cancelled && !(WritesBegun(transfer) && transfer.steps[transfer.next].write);
+    if (!transfer.cancelled || !WritesBegun(transfer)) return transfer.cancelled;
+    const Step& step = transfer.steps[transfer.next];
+    return !(step.write || (step.unitAhead && WriteFollows(transfer, transfer.next)));
+}
+
+// The step indexes the transfer keeps, after step `from` moved to `to` (an
+// insert when `from` is past the end before it).
+void Renumber(OnlineService::Transfer& transfer, size_t from, size_t to) {
+    const auto moved = [&](size_t i) {
+        if (i == from) return to;
+        return i >= to && i < from ? i + 1 : i;
+    };
+    for (auto& [address, step] : transfer.readBackStep) step = moved(step);
+    for (auto& follower : transfer.followers) follower.first = moved(follower.first);
+}
+
+// The unit element addresses of the elements, a step's own address aside (a
+// record's unit goes along with its values).
+std::set<uint32_t> UnitAddresses(const P<DTMContext>& ctx, IPrivateDataModel& model, const std::vector<Step>& steps) {
+    std::set<uint32_t> addresses;
+    for (const Step& step : steps)
+        for (const auto& el : step.elements)
+            for (const auto& unit : model.UnitElementsOf(ctx, el))
+                if (AddressKey(*unit) != AddressKey(*el)) addresses.insert(AddressKey(*unit));
+    return addresses;
+}
+
+// Of the writes that lead the steps, those of units first, in their order,
+// then the others: a value goes out once the device holds the unit the user
+// wrote with it.
+void UnitWritesFirst(std::vector<Step>& steps, const std::set<uint32_t>& unitAddresses) {
+    const auto reads = std::find_if(steps.begin(), steps.end(), [](const Step& step) { return !step.write; });
+    std::stable_partition(steps.begin(), reads, [&](const Step& step) {
+        return unitAddresses.count(AddressKey(*step.elements.front())) != 0;
+    });
 }
 
 // The step writes the element, or the record it belongs to.
@@ -290,6 +347,8 @@ bool OnlineService::StartFrameTransfer(bool upload, const std::string& invokeId,
         AddReadSteps(selected, transfer->steps);
     else
         AddWriteSteps(selected, transfer->steps);
+    UnitsOfValues(*transfer);
+    UnitWritesFirst(transfer->steps, transfer->unitAddresses);
     return Enqueue(transfer);
 }
 
@@ -303,7 +362,7 @@ bool OnlineService::StartCommand(const std::string& invokeId, const std::string&
     transfer->kind = Kind::Command;
     transfer->id = invokeId;
     transfer->callback = callback;
-    transfer->steps.push_back({StepElements(el), true});
+    transfer->steps.emplace_back(StepElements(el), true);
     return Enqueue(transfer);
 }
 
@@ -323,6 +382,7 @@ bool OnlineService::StartUpload(const std::string& invokeId, const std::string& 
         selected.push_back(el);
     });
     AddReadSteps(selected, transfer->steps);
+    UnitsOfValues(*transfer);
     return Enqueue(transfer);
 }
 
@@ -339,8 +399,68 @@ bool OnlineService::StartGroup(const std::string& invokeId, const std::vector<P<
         if (request && request->DataElement) (request->IsWrite ? writes : reads).push_back(request->DataElement);
     AddWriteSteps(writes, transfer->steps);
     AddReadSteps(reads, transfer->steps);
+    UnitsOfValues(*transfer);
+    UnitWritesFirst(transfer->steps, transfer->unitAddresses);
     CodeWrites(*transfer);
     return Enqueue(transfer);
+}
+
+void OnlineService::UnitsOfValues(Transfer& transfer) const {
+    auto ctx = context_.lock();
+    auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
+    if (model) transfer.unitAddresses = UnitAddresses(ctx, *model, transfer.steps);
+}
+
+void OnlineService::ReadUnitsAhead(Transfer& transfer) const {
+    if (transfer.kind == Kind::Command || transfer.next >= transfer.steps.size()) return;
+    auto ctx = context_.lock();
+    auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
+    if (!model) return;
+    const Step& step = transfer.steps[transfer.next];
+    if (step.write && !step.coded) {
+        // A write that cannot be coded fails at its turn, and reads nothing for it.
+        try {
+            if (!model->BuildTransactionRequest(ctx, std::make_shared<Transaction>(), true, step.elements.front()))
+                return;
+        } catch (const com::ComError&) {
+            return;
+        }
+    }
+    // Of each value of the next step, the first of its units the transfer has
+    // not read: the next of them once that one is read (a channel names its unit).
+    std::vector<El> missing;
+    std::set<uint32_t> seen;
+    for (const auto& el : step.elements)
+        for (const auto& unit : model->UnitElementsOf(ctx, el)) {
+            const uint32_t address = AddressKey(*unit);
+            if (address == AddressKey(*el) || transfer.unitsRead.count(address)) continue;
+            if (seen.insert(address).second) missing.push_back(unit);
+            break;
+        }
+    // The transfer's own read of a unit (of it, or of its whole record) moves
+    // ahead; another is put there.
+    const auto readsUnit = [](const Step& step, const El& unit) {
+        return !step.write && AddressKey(*step.elements.front()) == AddressKey(*unit) &&
+               (step.elements.Contains(unit) || IsRecordHeader(*step.elements.front()));
+    };
+    size_t at = transfer.next;
+    for (const auto& unit : missing) {
+        size_t own = at;
+        while (own < transfer.steps.size() && !readsUnit(transfer.steps[own], unit)) ++own;
+        if (own < transfer.steps.size()) {
+            std::rotate(transfer.steps.begin() + static_cast<std::ptrdiff_t>(at),
+                        transfer.steps.begin() + static_cast<std::ptrdiff_t>(own),
+                        transfer.steps.begin() + static_cast<std::ptrdiff_t>(own) + 1);
+            Renumber(transfer, own, at);
+        } else {
+            Step read{StepElements(unit)};
+            read.unitAhead = true;
+            transfer.steps.insert(transfer.steps.begin() + static_cast<std::ptrdiff_t>(at), std::move(read));
+            Renumber(transfer, transfer.steps.size(), at);
+            ++transfer.elementCount;
+        }
+        ++at;
+    }
 }
 
 void OnlineService::CodeWrites(Transfer& transfer) const {
@@ -353,7 +473,8 @@ void OnlineService::CodeWrites(Transfer& transfer) const {
         auto trans = std::make_shared<Transaction>();
         try {
             // One that cannot be coded now is coded at its turn, which records the failure.
-            if (model->BuildTransactionRequest(ctx, trans, true, step.elements.front())) transfer.coded[i] = trans;
+            if (model->BuildTransactionRequest(ctx, trans, true, step.elements.front()))
+                transfer.steps[i].coded = trans;
         } catch (...) {
             app::ErrorSink::Instance().RecordCurrentException("OnlineService-BuildTransactionRequest");
         }
@@ -447,6 +568,7 @@ void OnlineService::RunStep(const std::shared_ptr<Transfer>& transfer) {
         Finish(transfer);
         return;
     }
+    ReadUnitsAhead(*transfer);
     Send(transfer);
 }
 
@@ -457,13 +579,20 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
     auto trans = std::make_shared<Transaction>();
     bool built = false;
     try {
-        if (const auto coded = transfer->coded.find(transfer->next); coded != transfer->coded.end()) {
-            trans->TransSlot(coded->second->TransSlot());
-            trans->TransIndex(coded->second->TransIndex());
-            trans->TransData(coded->second->TransData());
+        if (const auto& coded = step.coded) {
+            trans->TransSlot(coded->TransSlot());
+            trans->TransIndex(coded->TransIndex());
+            trans->TransData(coded->TransData());
+            trans->CodedUnits(coded->CodedUnits());
             built = true;
         } else {
             built = model && model->BuildTransactionRequest(ctx, trans, step.write, step.elements.front());
+        }
+        // A value goes out in the unit the device holds, which a unit that
+        // could not be read leaves unknown: then it does not go out.
+        if (built && step.write && !transfer->unitAddresses.count(AddressKey(*step.elements.front()))) {
+            if (transfer->unitUnknown) built = false;
+            if (built) model->ExpressInDeviceUnits(ctx, trans, step.elements.front());
         }
     } catch (...) {
         app::ErrorSink::Instance().RecordCurrentException("OnlineService-BuildTransactionRequest");
@@ -546,12 +675,20 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
     }
 
     const bool errorInfo = status == kTransportOk && !trans->ErrorInfo().IsEmpty();
+    const uint32_t address = AddressKey(*step.elements.front());
+    if (!step.write) {
+        transfer->unitsRead.insert(address);
+    } else if (transfer->unitAddresses.count(address)) {
+        // The device holds the unit written, or what it held: read it again.
+        transfer->unitsRead.erase(address);
+    }
     for (const auto& el : step.elements) {
         const bool failed = status != kTransportOk || errorInfo || (el->StatusFlags() & kResponseErrorMask) != 0;
         if (failed) transfer->ok = false;
+        if (failed && !step.write && transfer->unitAddresses.count(address)) transfer->unitUnknown = true;
         // The results are those of the requests made: a page that judges them
         // must not take a read-back for one of its own reads.
-        if (step.readBack) continue;
+        if (step.readBack || step.unitAhead) continue;
         TransactionResult result;
         result.DataElement = el;
         result.IsWrite = step.write;
@@ -566,7 +703,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
         auto it = transfer->readBackStep.find(address);
         if (it == transfer->readBackStep.end()) {
             transfer->readBackStep[address] = transfer->steps.size();
-            transfer->steps.push_back({StepElements(el), false, true});
+            transfer->steps.emplace_back(StepElements(el), false, true);
             ++transfer->elementCount;
             continue;
         }
@@ -685,10 +822,9 @@ bool OnlineService::WriteWaits(const IPrivateDataElement& el, const std::string&
     for (const auto& transfer : queue_) {
         if (transfer->kind != Kind::Group || (transfer->cancelled && !WritesBegun(*transfer))) continue;
         if (!invokeId.empty() && !SameInvokeId(transfer->id, invokeId)) continue;
-        // A group's writes come before its reads.
-        for (size_t i = transfer->next; i < transfer->steps.size() && transfer->steps[i].write; ++i) {
+        for (size_t i = transfer->next; i < transfer->steps.size(); ++i) {
             const Step& step = transfer->steps[i];
-            if (!step.sent && Writes(step, el)) return true;
+            if (step.write && !step.sent && Writes(step, el)) return true;
         }
     }
     return false;
@@ -697,9 +833,9 @@ bool OnlineService::WriteWaits(const IPrivateDataElement& el, const std::string&
 bool OnlineService::FollowWrite(const IPrivateDataElement& el, const std::string& invokeId, WriteJudge judge) {
     const auto transfer = FindTransfer(invokeId);
     if (!transfer || transfer->kind != Kind::Group || transfer->finished) return false;
-    for (size_t i = 0; i < transfer->steps.size() && transfer->steps[i].write; ++i) {
+    for (size_t i = 0; i < transfer->steps.size(); ++i) {
         const Step& step = transfer->steps[i];
-        if (!Writes(step, el)) continue;
+        if (!step.write || !Writes(step, el)) continue;
         if (!step.sent) return false;
         if (const TransactionResult* result = ResultOf(*transfer, step)) {
             judge(AnswerOf(result));
@@ -709,6 +845,12 @@ bool OnlineService::FollowWrite(const IPrivateDataElement& el, const std::string
         return true;
     }
     return false;
+}
+
+bool OnlineService::ReadsUnitOnly() const {
+    if (queue_.empty() || !queue_.front()->started || queue_.front()->finished) return false;
+    const Transfer& transfer = *queue_.front();
+    return transfer.next < transfer.steps.size() && transfer.steps[transfer.next].unitAhead;
 }
 
 int32_t OnlineService::State() const {
