@@ -65,14 +65,12 @@ constexpr WindowCase kCases[] = {
      "tick 1000\n"
      "device set FUNC/1/AI/OUT/Value 0.25\n"
      "connect\n"
-     "open 71\n"
-     "tab TabStrip 2\n"
+     "open 71\n"  // the overview: the outputs without their scales
      "check ctlStatus.ctlCycle.chkCycle on\n"
      "tick 4000\n"
      "check ctlStatus.ctlCycle.chkCycle off\n"
-     "rows ctlMeasOutAI\n",
-     // The window reads the output scale, the unit with it: the device's.
-     "@FUNC/1/AI/OUT/Value \"Output value\" = \"0.25\" \"kg/s\""},
+     "rows ctlMeasOutOView\n",
+     "@FUNC/1/AI/OUT/Value \"Output value\" = \"900.00\" \"kg/h\""},
     {"SimulationSendsInTheDevicesUnit",
      // The simulated value is in the unit of the channel's measured value.
      "open 8\n"
