@@ -220,11 +220,11 @@ struct OnlineService::Transfer {
     std::map<Address, size_t> readBackStep;  // read-backs queued so far, by address
     size_t next = 0;
     // The units of the values: the addresses of the transfer's elements'
-    // unit elements and those read since the transfer last wrote there. A
-    // unit whose read failed is unknown: no value is written then.
+    // unit elements, those read since the transfer last wrote there, and
+    // those whose read failed: a value in such a unit is not written.
     std::set<uint32_t> unitAddresses;
     std::set<uint32_t> unitsRead;
-    bool unitUnknown = false;
+    std::set<uint32_t> unitsUnknown;
     int32_t elementCount = 0;
     P<Transaction> trans;  // the one on the bus
     bool started = false;
@@ -589,9 +589,12 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
             built = model && model->BuildTransactionRequest(ctx, trans, step.write, step.elements.front());
         }
         // A value goes out in the unit the device holds, which a unit that
-        // could not be read leaves unknown: then it does not go out.
+        // could not be read leaves unknown: then it does not go out, nor
+        // any other write of a group (a page's command goes out whole).
         if (built && step.write && !transfer->unitAddresses.count(AddressKey(*step.elements.front()))) {
-            if (transfer->unitUnknown) built = false;
+            if (transfer->kind == Kind::Group && !transfer->unitsUnknown.empty()) built = false;
+            for (const auto& unit : model->UnitElementsOf(ctx, step.elements.front()))
+                if (transfer->unitsUnknown.count(AddressKey(*unit))) built = false;
             if (built) model->ExpressInDeviceUnits(ctx, trans, step.elements.front());
         }
     } catch (...) {
@@ -678,6 +681,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
     const uint32_t address = AddressKey(*step.elements.front());
     if (!step.write) {
         transfer->unitsRead.insert(address);
+        transfer->unitsUnknown.erase(address);
     } else if (transfer->unitAddresses.count(address)) {
         // The device holds the unit written, or what it held: read it again.
         transfer->unitsRead.erase(address);
@@ -685,7 +689,8 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
     for (const auto& el : step.elements) {
         const bool failed = status != kTransportOk || errorInfo || (el->StatusFlags() & kResponseErrorMask) != 0;
         if (failed) transfer->ok = false;
-        if (failed && !step.write && transfer->unitAddresses.count(address)) transfer->unitUnknown = true;
+        if (failed && !step.write && transfer->unitAddresses.count(address))
+            transfer->unitsUnknown.insert(address);
         // The results are those of the requests made: a page that judges them
         // must not take a read-back for one of its own reads.
         if (step.readBack || step.unitAhead) continue;

@@ -200,12 +200,12 @@ struct ModelCase {
     dtm::testing::ModelOfCase model;
 };
 
-class ChannelOfTheDevice : public DeviceUnitsFixture<ModelCase> {};
+class DeviceOfEitherModel : public DeviceUnitsFixture<ModelCase> {};
 
 // The device's AI 1 measures another channel than the data set's: after the
 // upload the scale and the simulated value are in the unit of the device's
 // channel on both copies, and nothing the device reported counts as changed.
-TEST_P(ChannelOfTheDevice, ReadByAnUploadLeavesTheDataSetOnline) {
+TEST_P(DeviceOfEitherModel, AChannelReadByAnUploadLeavesTheDataSetOnline) {
     ASSERT_TRUE(device.SetValue("FUNC/1/AI/CHANNEL", "273"));  // volume flow
     ASSERT_TRUE(session.Upload().ok);
 
@@ -221,7 +221,23 @@ TEST_P(ChannelOfTheDevice, ReadByAnUploadLeavesTheDataSetOnline) {
     EXPECT_TRUE(platform::app::ErrorSink::Instance().Empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModels, ChannelOfTheDevice,
+// The device refuses the read of the output unit: the limit, whose unit is
+// not known, is not written; the device keeps its value.
+TEST_P(DeviceOfEitherModel, NoValueIsWrittenInAUnitTheDeviceDidNotTell) {
+    Plan("FUNC/1/AI/OUT_SCALE/Unit", Variant::Lng(kKgPerHour));
+    Plan("FUNC/1/AI/HI_LIM", Variant::Sng(450.0f));
+    const clsDataElement& unit = Element("FUNC/1/AI/OUT_SCALE/Unit");
+    device.ScheduleAddressFailure(static_cast<uint8_t>(unit.Slot), static_cast<uint8_t>(unit.index), false,
+                                  dtm::frame::SimulatedDevice::kInvalidRange);
+    const float before = DeviceFloat("FUNC/1/AI/HI_LIM", 0);
+
+    EXPECT_FALSE(session.Download("FUNC/1/AI/HI_LIM").ok);
+
+    EXPECT_EQ(DeviceFloat("FUNC/1/AI/HI_LIM", 0), before);
+    EXPECT_TRUE(platform::com::Identical(Element("FUNC/1/AI/HI_LIM").TransientValue, Variant::Sng(450.0f)));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, DeviceOfEitherModel,
                          ::testing::Values(ModelCase{"RXD218", kRxd218Model}, ModelCase{"RXD214", kRxd214Model}),
                          dtm::testing::CaseName<ModelCase>);
 
