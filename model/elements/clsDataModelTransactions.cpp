@@ -611,8 +611,9 @@ void clsDataModel::ExpressInDeviceUnits(Ctx DTMContext, P<platform::com::Object>
         if (units[i] == target.nDeviceUnit) continue;
         // A unit written in the same record goes out with the value: the value is in it.
         const auto ownUnits = UnitElementsOf(DTMContext, targets[i]);
-        if (std::any_of(ownUnits.begin(), ownUnits.end(),
-                        [&](const El& unit) { return unit->Slot() == address.slot && unit->Index() == address.index; }))
+        if (std::any_of(ownUnits.begin(), ownUnits.end(), [&](const El& unit) {
+                return std::find(targets.begin(), targets.end(), unit) != targets.end();
+            }))
             continue;
         buf.Position(target.DataPosition);
         if (IsFloatNoValue(buf)) continue;

@@ -219,9 +219,10 @@ struct OnlineService::Transfer {
     std::vector<Step> steps;
     std::map<Address, size_t> readBackStep;  // read-backs queued so far, by address
     size_t next = 0;
-    // The units of the values: the addresses of the transfer's elements'
-    // unit elements, those read since the transfer last wrote there, and
+    // The units of the values: the transfer's elements' unit elements and
+    // their addresses, those read since the transfer last wrote there, and
     // those whose read failed: a value in such a unit is not written.
+    std::set<const IPrivateDataElement*> unitElements;
     std::set<uint32_t> unitAddresses;
     std::set<uint32_t> unitsRead;
     std::set<uint32_t> unitsUnknown;
@@ -278,15 +279,11 @@ void Renumber(OnlineService::Transfer& transfer, size_t from, size_t to) {
     for (auto& follower : transfer.followers) follower.first = moved(follower.first);
 }
 
-// The unit element addresses of the elements, a step's own address aside (a
-// record's unit goes along with its values).
-std::set<uint32_t> UnitAddresses(const P<DTMContext>& ctx, IPrivateDataModel& model, const std::vector<Step>& steps) {
-    std::set<uint32_t> addresses;
-    for (const Step& step : steps)
-        for (const auto& el : step.elements)
-            for (const auto& unit : model.UnitElementsOf(ctx, el))
-                if (AddressKey(*unit) != AddressKey(*el)) addresses.insert(AddressKey(*unit));
-    return addresses;
+// Whether the step's transaction carries the unit element: the unit itself,
+// or the whole record it belongs to.
+bool Carries(const Step& step, const El& unit) {
+    const IPrivateDataElement& first = *step.elements.front();
+    return AddressKey(first) == AddressKey(*unit) && (step.elements.Contains(unit) || IsRecordHeader(first));
 }
 
 // Of the writes that lead the steps, those of units first, in their order,
@@ -408,7 +405,14 @@ bool OnlineService::StartGroup(const std::string& invokeId, const std::vector<P<
 void OnlineService::UnitsOfValues(Transfer& transfer) const {
     auto ctx = context_.lock();
     auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
-    if (model) transfer.unitAddresses = UnitAddresses(ctx, *model, transfer.steps);
+    if (!model) return;
+    for (const Step& step : transfer.steps)
+        for (const auto& el : step.elements)
+            for (const auto& unit : model->UnitElementsOf(ctx, el)) {
+                transfer.unitElements.insert(unit.get());
+                // A record's unit that goes along with its values is no unit of its own write.
+                if (!Carries(step, unit)) transfer.unitAddresses.insert(AddressKey(*unit));
+            }
 }
 
 void OnlineService::ReadUnitsAhead(Transfer& transfer) const {
@@ -433,20 +437,17 @@ void OnlineService::ReadUnitsAhead(Transfer& transfer) const {
     for (const auto& el : step.elements)
         for (const auto& unit : model->UnitElementsOf(ctx, el)) {
             const uint32_t address = AddressKey(*unit);
-            if (address == AddressKey(*el) || transfer.unitsRead.count(address)) continue;
+            if (Carries(step, unit) || transfer.unitsRead.count(address)) continue;
             if (seen.insert(address).second) missing.push_back(unit);
             break;
         }
-    // The transfer's own read of a unit (of it, or of its whole record) moves
-    // ahead; another is put there.
-    const auto readsUnit = [](const Step& step, const El& unit) {
-        return !step.write && AddressKey(*step.elements.front()) == AddressKey(*unit) &&
-               (step.elements.Contains(unit) || IsRecordHeader(*step.elements.front()));
-    };
+    // The transfer's own read of a unit moves ahead; another is put there.
     size_t at = transfer.next;
     for (const auto& unit : missing) {
+        transfer.unitElements.insert(unit.get());
         size_t own = at;
-        while (own < transfer.steps.size() && !readsUnit(transfer.steps[own], unit)) ++own;
+        while (own < transfer.steps.size() && (transfer.steps[own].write || !Carries(transfer.steps[own], unit)))
+            ++own;
         if (own < transfer.steps.size()) {
             std::rotate(transfer.steps.begin() + static_cast<std::ptrdiff_t>(at),
                         transfer.steps.begin() + static_cast<std::ptrdiff_t>(own),
@@ -679,18 +680,19 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
 
     const bool errorInfo = status == kTransportOk && !trans->ErrorInfo().IsEmpty();
     const uint32_t address = AddressKey(*step.elements.front());
-    if (!step.write) {
+    bool carriesUnit = step.unitAhead || IsRecordHeader(*step.elements.front());
+    for (const auto& el : step.elements) carriesUnit = carriesUnit || transfer->unitElements.count(el.get()) != 0;
+    if (!step.write && carriesUnit) {
         transfer->unitsRead.insert(address);
         transfer->unitsUnknown.erase(address);
-    } else if (transfer->unitAddresses.count(address)) {
+    } else if (step.write && transfer->unitAddresses.count(address)) {
         // The device holds the unit written, or what it held: read it again.
         transfer->unitsRead.erase(address);
     }
     for (const auto& el : step.elements) {
         const bool failed = status != kTransportOk || errorInfo || (el->StatusFlags() & kResponseErrorMask) != 0;
         if (failed) transfer->ok = false;
-        if (failed && !step.write && transfer->unitAddresses.count(address))
-            transfer->unitsUnknown.insert(address);
+        if (failed && !step.write && carriesUnit) transfer->unitsUnknown.insert(address);
         // The results are those of the requests made: a page that judges them
         // must not take a read-back for one of its own reads.
         if (step.readBack || step.unitAhead) continue;

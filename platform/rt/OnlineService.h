@@ -94,7 +94,8 @@ public:
     // request); then posts OnProcessFinished(id, ok). OperationMode stays 0.
     // False without a channel. The writes are coded at the start, from the
     // values the elements hold then: what a page sent goes out as it was
-    // sent, whatever reaches the elements before their turn.
+    // sent, whatever reaches the elements before their turn (each value
+    // put into the unit the device holds, read ahead, as it goes out).
     bool StartGroup(const std::string& invokeId, const std::vector<P<TransRequest>>& requests,
                     const P<IPrivateProcess>& callback);
 
