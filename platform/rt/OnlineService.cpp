@@ -679,20 +679,20 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
     }
 
     const bool errorInfo = status == kTransportOk && !trans->ErrorInfo().IsEmpty();
-    const uint32_t address = AddressKey(*step.elements.front());
+    const uint32_t stepAddress = AddressKey(*step.elements.front());
     bool carriesUnit = step.unitAhead || IsRecordHeader(*step.elements.front());
     for (const auto& el : step.elements) carriesUnit = carriesUnit || transfer->unitElements.count(el.get()) != 0;
     if (!step.write && carriesUnit) {
-        transfer->unitsRead.insert(address);
-        transfer->unitsUnknown.erase(address);
-    } else if (step.write && transfer->unitAddresses.count(address)) {
+        transfer->unitsRead.insert(stepAddress);
+        transfer->unitsUnknown.erase(stepAddress);
+    } else if (step.write && transfer->unitAddresses.count(stepAddress)) {
         // The device holds the unit written, or what it held: read it again.
-        transfer->unitsRead.erase(address);
+        transfer->unitsRead.erase(stepAddress);
     }
     for (const auto& el : step.elements) {
         const bool failed = status != kTransportOk || errorInfo || (el->StatusFlags() & kResponseErrorMask) != 0;
         if (failed) transfer->ok = false;
-        if (failed && !step.write && carriesUnit) transfer->unitsUnknown.insert(address);
+        if (failed && !step.write && carriesUnit) transfer->unitsUnknown.insert(stepAddress);
         // The results are those of the requests made: a page that judges them
         // must not take a read-back for one of its own reads.
         if (step.readBack || step.unitAhead) continue;

@@ -237,6 +237,27 @@ TEST_P(DeviceOfEitherModel, NoValueIsWrittenInAUnitTheDeviceDidNotTell) {
     EXPECT_TRUE(platform::com::Identical(Element("FUNC/1/AI/HI_LIM").TransientValue, Variant::Sng(450.0f)));
 }
 
+// A window reads the output scale's upper value without the rest of its
+// record: the unit of the number is read all the same, and the value shown
+// in the planned kg/h means the device's 250 g/s.
+TEST_P(DeviceOfEitherModel, AReadOfARecordsFieldReadsItsUnitToo) {
+    ASSERT_TRUE(device.SetValue("FUNC/1/AI/OUT_SCALE/Unit", "1318"));  // g/s
+    ASSERT_TRUE(device.SetValue("FUNC/1/AI/OUT_SCALE/Up_Val", "250"));
+    Plan("FUNC/1/AI/OUT_SCALE/Unit", Variant::Lng(kKgPerHour));
+    std::vector<platform::P<platform::rt::TransRequest>> requests{std::make_shared<platform::rt::TransRequest>()};
+    requests[0]->DataElement = Params().Item("FUNC/1/AI/OUT_SCALE/Up_Val");
+    auto finished = std::make_shared<Finished>();
+    ASSERT_TRUE(session.Context()->OnlineService()->StartGroup("{window}", requests, finished));
+    platform::app::EventLoop::Instance().Advance(5000);
+    ASSERT_EQ(finished->count, 1);
+
+    const clsDataElement& el = Element("FUNC/1/AI/OUT_SCALE/Up_Val");
+    EXPECT_TRUE(platform::com::Identical(el.DeviceValue, Variant::Sng(250.0f)));
+    EXPECT_EQ(el.nDeviceUnit, 1318);
+    EXPECT_NEAR(platform::com::CDbl(el.TransientValue), 900.0, 1E-3);
+    EXPECT_EQ(el.nTransientUnit, kKgPerHour);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModels, DeviceOfEitherModel,
                          ::testing::Values(ModelCase{"RXD218", kRxd218Model}, ModelCase{"RXD214", kRxd214Model}),
                          dtm::testing::CaseName<ModelCase>);
