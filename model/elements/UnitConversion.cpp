@@ -2,8 +2,8 @@
 
 #include <array>
 #include <charconv>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
