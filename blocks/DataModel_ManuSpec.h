@@ -5,6 +5,7 @@
 // units, remembered units, display formats and value lists in step.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace platform::rt {
 class DTMContext;
@@ -55,6 +56,10 @@ void ManuSpecTBChanged(int16_t n, const std::shared_ptr<clsDataElement>& pda,
 // meter series. With bNoNotify nothing is reported changed.
 void ManuSpecTBUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::Parameters& Parameters,
                       bool bNoNotify);
+// The unit parameter of the converter's own measured value whose value or
+// limits hold the element, else null.
+std::shared_ptr<clsDataElement> ManuSpecTBUnitOf(const clsDataElement& element,
+                                                 const platform::rt::Parameters& Parameters);
 
 // ---- AI blocks ----
 
@@ -68,6 +73,12 @@ void ManuSpecAIDefaults(int16_t n, const std::shared_ptr<platform::rt::DTMContex
 // changes nothing); a value shown with the decimal point gets its display format.
 void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::Parameters& Parameters,
                       bool bNoNotify);
+// For an AI block's scale and simulated value: the block's CHANNEL, then the
+// transducer's unit parameter of the channel the device reported (of the
+// channel the data set holds while the device's is not known); for any
+// other element none.
+std::vector<std::shared_ptr<clsDataElement>> AIChannelUnitsOf(const clsDataElement& element,
+                                                              const platform::rt::Parameters& Parameters);
 
 // ---- Totaliser blocks ----
 

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "blocks/BlockTable.h"
 #include "blocks/DataModel_P3_FB_AI.h"
@@ -99,11 +103,31 @@ std::string_view DecimalPointFormat(int32_t d, std::array<char, kMaxDecimalPoint
     return std::string_view(buffer.data(), static_cast<size_t>(d) + 2);
 }
 
+// The transducer's unit parameter of the channel that `channel` names, or null.
+std::shared_ptr<clsDataElement> ChannelUnitElement(const platform::rt::Parameters& parameters,
+                                                   const Variant& channel) {
+    const manuspec::ChannelRow* row = manuspec::FindChannel(channel);
+    if (!row) return nullptr;
+    return FindElementAt(parameters, GetTBBlockPrefix(manuspec::kSourceTransducerBlock), row->unit);
+}
+
+// The unit code a unit parameter's value holds, or nothing for a value that is no number.
+std::optional<int32_t> UnitCodeOf(const Variant& value) {
+    if (value.IsEmpty() || value.IsNull() || !com::IsNumeric(value)) return std::nullopt;
+    try {
+        return com::CLng(value);
+    } catch (const com::ComError&) {
+        return std::nullopt;
+    }
+}
+
 // Gives the block the unit of the channel's measured value: with
 // `takeOutputUnit` the output unit (whose own refresh converts the block's
 // values) and, without converting, the transient unit of the scale and the
-// simulated value.
-void TakeChannelUnit(platform::rt::Parameters& parameters, const std::string& prefix,
+// simulated value. A channel the device reported gives the device's copies
+// the unit the device holds for that channel's measured value: the numbers
+// it reported are in that unit.
+void TakeChannelUnit(platform::rt::Parameters& parameters, const std::string& prefix, const clsDataElement& channel,
                      const clsDataElement& unitElement, bool bNoNotify, bool takeOutputUnit) {
     if (takeOutputUnit) {
         auto outUnit = ElementAt(parameters, prefix, "OUT_SCALE/Unit");
@@ -111,9 +135,14 @@ void TakeChannelUnit(platform::rt::Parameters& parameters, const std::string& pr
         parameters.NotifyChange(outUnit, "");
     }
     const int32_t unit = com::CLng(unitElement.TransientValue);
+    std::optional<int32_t> deviceUnit;
+    if (DataModelOf(parameters).ChangeFromDevice())
+        if (const auto deviceUnitElement = ChannelUnitElement(parameters, channel.DeviceValue))
+            deviceUnit = UnitCodeOf(deviceUnitElement->DeviceValue);
     for (const char* path : kChannelUnitValues) {
         auto element = ElementAt(parameters, prefix, path);
         com::Deref(element).nTransientUnit = unit;
+        if (deviceUnit) element->nDeviceUnit = *deviceUnit;
         if (!bNoNotify) parameters.NotifyChange(element, "");
     }
 }
@@ -156,7 +185,8 @@ void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::
         // selector's validity notices). The scale and the simulated value are
         // in the unit of the channel's measured value whoever set the channel.
         const bool takeOutputUnit = !bNoNotify && DataModelOf(Parameters).ChangeMadeByUser();
-        TakeChannelUnit(Parameters, prefix, com::Deref(ElementAt(Parameters, unitPath)), bNoNotify, takeOutputUnit);
+        TakeChannelUnit(Parameters, prefix, el, com::Deref(ElementAt(Parameters, unitPath)), bNoNotify,
+                        takeOutputUnit);
         return;
     }
 
@@ -167,6 +197,22 @@ void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::
     if (d > kMaxDecimalPoint) com::Raise(com::errOverflow);
     std::array<char, kMaxDecimalPoint + 2> buffer;
     manuspec::SetDisplayFormat(el.ValueFormat, DecimalPointFormat(d, buffer), el.TransientValue);
+}
+
+std::vector<std::shared_ptr<clsDataElement>> AIChannelUnitsOf(const clsDataElement& element,
+                                                              const platform::rt::Parameters& Parameters) {
+    const std::string& prefix = GetAIBlockPrefix(element.BlockNumber);
+    if (std::none_of(std::begin(kChannelUnitValues), std::end(kChannelUnitValues),
+                     [&](const char* path) { return IsPathOf(element.Name, prefix, path); }))
+        return {};
+    std::vector<std::shared_ptr<clsDataElement>> units;
+    const auto channel = FindElementAt(Parameters, prefix, "CHANNEL");
+    if (!channel) return units;
+    units.push_back(channel);
+    auto unit = ChannelUnitElement(Parameters, channel->DeviceValue);
+    if (!unit) unit = ChannelUnitElement(Parameters, channel->TransientValue);
+    if (unit) units.push_back(std::move(unit));
+    return units;
 }
 
 }  // namespace dtm

@@ -196,6 +196,11 @@ void ManuSpecTBDefaults(int16_t n, const std::shared_ptr<platform::rt::DTMContex
     manuspec::ApplyDefaults(parameters, GetTBBlockPrefix(n), kDefaults);
 }
 
+std::shared_ptr<clsDataElement> ManuSpecTBUnitOf(const clsDataElement& element,
+                                                 const platform::rt::Parameters& Parameters) {
+    return MeasuredValueUnitOf(element, Parameters, kManuSpecUnits);
+}
+
 void ManuSpecTBChanged(int16_t n, const std::shared_ptr<clsDataElement>& pda,
                        const std::shared_ptr<platform::rt::DTMContext>& DTMContext) {
     if (ConvertMeasuredValues(n, pda, DTMContext, kManuSpecUnits)) return;

@@ -246,4 +246,12 @@ void SetElementUnit(platform::rt::Parameters& Parameters, const std::shared_ptr<
     FollowUnit(Parameters, model, unitElement, target, bNoNotify);
 }
 
+std::shared_ptr<clsDataElement> AIOutputUnitOf(const clsDataElement& element,
+                                               const platform::rt::Parameters& Parameters) {
+    const std::string& prefix = GetAIBlockPrefix(element.BlockNumber);
+    for (const char* path : kOutputUnitValues)
+        if (IsPathOf(element.Name, prefix, path)) return FindElementAt(Parameters, prefix, "OUT_SCALE/Unit");
+    return nullptr;
+}
+
 }  // namespace dtm

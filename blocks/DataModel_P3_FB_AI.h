@@ -56,4 +56,9 @@ void OnAIUnitChanged(const std::shared_ptr<clsDataElement>& pda, platform::rt::P
 void SetElementUnit(platform::rt::Parameters& Parameters, const std::shared_ptr<clsDataElement>& unitElement,
                     const std::shared_ptr<clsDataElement>& target, bool bNoNotify);
 
+// "OUT_SCALE/Unit" of the element's block when the element is one of the
+// values expressed in the output unit, else null.
+std::shared_ptr<clsDataElement> AIOutputUnitOf(const clsDataElement& element,
+                                               const platform::rt::Parameters& Parameters);
+
 }  // namespace dtm

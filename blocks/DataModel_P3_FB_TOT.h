@@ -10,7 +10,8 @@
 
 namespace platform::rt {
 class DTMContext;
-}
+class Parameters;
+}  // namespace platform::rt
 
 namespace dtm {
 
@@ -31,5 +32,9 @@ void CreateTOTBlockModel(int16_t n, const platform::Variant& blockUnit,
 // expressed in the totaliser unit into the new unit and reports it changed.
 void OnTOTUnitChanged(int16_t n, const std::shared_ptr<clsDataElement>& pda,
                       const std::shared_ptr<platform::rt::DTMContext>& DTMContext);
+
+// "UNIT_TOT" of the element's block when the element is one of the values
+// expressed in the totaliser unit, else null.
+std::shared_ptr<clsDataElement> TOTUnitOf(const clsDataElement& element, const platform::rt::Parameters& parameters);
 
 }  // namespace dtm

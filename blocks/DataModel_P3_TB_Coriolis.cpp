@@ -168,6 +168,17 @@ bool ConvertMeasuredValues(int16_t n, const std::shared_ptr<clsDataElement>& pda
     return false;
 }
 
+std::shared_ptr<clsDataElement> MeasuredValueUnitOf(const clsDataElement& element,
+                                                    const platform::rt::Parameters& parameters,
+                                                    std::span<const MeasuredValueUnit> units) {
+    if (units.empty()) units = kMeasuredValueUnits;
+    const std::string& prefix = GetTBBlockPrefix(element.BlockNumber);
+    for (const MeasuredValueUnit& entry : units)
+        for (const char* path : entry.values)
+            if (IsPathOf(element.Name, prefix, path)) return FindElementAt(parameters, prefix, entry.unit);
+    return nullptr;
+}
+
 void UpdateAIScalesForChannel(const std::shared_ptr<clsDataElement>& unitElement,
                               const platform::Variant& channelCode,
                               const std::shared_ptr<platform::rt::DTMContext>& DTMContext) {

@@ -11,7 +11,8 @@
 
 namespace platform::rt {
 class DTMContext;
-}
+class Parameters;
+}  // namespace platform::rt
 
 namespace dtm {
 
@@ -57,6 +58,12 @@ bool ConvertMeasuredValues(int16_t n, const std::shared_ptr<clsDataElement>& pda
 // holds channelCode: converts "PV_SCALE/Lo_Val", "PV_SCALE/Up_Val" and
 // "SIMULATE/Value" into the unit that unitElement holds and reports each
 // changed. Blocks without a CHANNEL element (totalisers) are passed over.
+// The unit parameter of block n's entry of `units` (the profile's own when
+// `units` is empty) whose values hold the element, else null.
+std::shared_ptr<clsDataElement> MeasuredValueUnitOf(const clsDataElement& element,
+                                                    const platform::rt::Parameters& parameters,
+                                                    std::span<const MeasuredValueUnit> units = {});
+
 void UpdateAIScalesForChannel(const std::shared_ptr<clsDataElement>& unitElement,
                               const platform::Variant& channelCode,
                               const std::shared_ptr<platform::rt::DTMContext>& DTMContext);

@@ -1,6 +1,8 @@
 // clsDataModel: creation of the model, language switch, change reports and the
 // evaluation of the data-set state.
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/services/LangSupp.h"
 #include "core/services/ProjectHelpers.h"
@@ -10,6 +12,7 @@
 #include "model/build/ChangeDispatch.h"
 #include "model/build/DataModelLanguage.h"
 #include "model/build/ModelBuild.h"
+#include "model/build/UnitElements.h"
 #include "model/elements/DataSetState.h"
 #include "model/elements/clsDataElement.h"
 #include "model/elements/clsDataModel.h"
@@ -193,6 +196,24 @@ void clsDataModel::DataSetChanged(Ctx DTMContext) {
 }
 
 clsDataModel::El clsDataModel::TransferChoiceElement() const { return m_IdentNumberSelector; }
+
+std::vector<clsDataModel::El> clsDataModel::UnitElementsOf(Ctx DTMContext, const El& pda) {
+    const auto element = platform::com::FastPointerCast<clsDataElement>(pda);
+    if (!element) return {};
+    const auto& params = Deref(Deref(DTMContext).Parameters());
+    std::vector<El> units;
+    const auto add = [&](const clsDataElement& of) {
+        for (auto& unit : dtm::UnitElementsOf(of, params))
+            if (std::find(units.begin(), units.end(), El(unit)) == units.end()) units.push_back(std::move(unit));
+    };
+    if (!element->Name.empty() && element->Name.back() == '/') {
+        for (const auto& member : *params.Members(element->Name))
+            if (const auto field = platform::com::FastPointerCast<clsDataElement>(member)) add(*field);
+    } else {
+        add(*element);
+    }
+    return units;
+}
 
 void clsDataModel::EvaluateDataSetState(Ctx DTMContext) {
     auto& ctx = Deref(DTMContext);

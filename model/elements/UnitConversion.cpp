@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -51,6 +52,20 @@ Variant InElementType(const clsDataElement& target, double number) {
 constexpr double kNoLimit = 3.402823E+38;
 bool MeansNoLimit(double number) { return std::fabs(number) >= kNoLimit; }
 
+// The number of a numeric value in unit `from` converted into unit `to`, or
+// nothing when it keeps its number: "no limit", an Unknown unit on either
+// side, or units that do not convert into each other (no unit, a code the
+// table lacks, another kind).
+std::optional<double> ConvertedNumber(const clsDataModel& model, const Variant& value, int32_t from, int32_t to) {
+    if (from == kUnknownUnitCode || to == kUnknownUnitCode || MeansNoLimit(com::CDbl(value))) return std::nullopt;
+    const double shown = ThroughDecimalText(value);
+    const double converted = com::Deref(model.PROFIBUSProfil3Units()).CalculateUnitValue(shown, from, to);
+    if (converted == shown) return std::nullopt;
+    return converted;
+}
+
+bool IsNumber(const Variant& value) { return !value.IsEmpty() && com::IsNumeric(value) && !IsNaN(value); }
+
 // The status flag of a value that has to be entered (or read) again: a value
 // the device did not report that cannot be expressed in the unit the device
 // reported keeps its number, which no longer means what it meant.
@@ -92,22 +107,13 @@ struct Pair {
 Pair Converted(const clsDataModel& model, const clsDataElement& target, size_t index, const Pair& pair,
                const Variant& newUnitValue, int32_t unitElementUnit) {
     const int32_t newUnit = com::CLng(newUnitValue);
-    const bool unknownUnit =
-        pair.unit == kUnknownUnitCode || unitElementUnit == kUnknownUnitCode || newUnit == kUnknownUnitCode;
     const Variant& value = pair.value;
-    const bool numeric = !value.IsEmpty() && com::IsNumeric(value) && !IsNaN(value);
-    const bool takenAsItIs = TakenAsItIs(model, target, index);
     Pair result{value, newUnit};
-    if (!numeric) return result;
+    if (!IsNumber(value)) return result;
     const double number = com::CDbl(value);
-    if (!unknownUnit && !takenAsItIs && !MeansNoLimit(number)) {
-        const double shown = ThroughDecimalText(value);
-        const double converted =
-            com::Deref(model.PROFIBUSProfil3Units()).CalculateUnitValue(shown, pair.unit, newUnit);
-        // Units that do not convert into each other (no unit, a code the
-        // table lacks, another kind) leave the value exactly as it was.
-        if (converted != shown) {
-            result.value = InElementType(target, converted);
+    if (unitElementUnit != kUnknownUnitCode && !TakenAsItIs(model, target, index)) {
+        if (const auto converted = ConvertedNumber(model, value, pair.unit, newUnit)) {
+            result.value = InElementType(target, *converted);
             if (!result.value.IsNull()) return result;
             if (!model.ChangeFromDevice()) com::Raise(com::errOverflow);
             result.value = value;
@@ -175,6 +181,13 @@ std::string UnitText(const clsDataModel& model, const Variant& code) {
 }
 
 }  // namespace
+
+Variant ExpressedIn(const clsDataModel& model, const clsDataElement& element, const Variant& value, int32_t from,
+                    int32_t to) {
+    if (from == to || !IsNumber(value)) return value;
+    const auto converted = ConvertedNumber(model, value, from, to);
+    return converted ? InElementType(element, *converted) : value;
+}
 
 void ConvertUnitValues(clsDataModel& model, clsDataElement& target, const clsDataElement& unitElement) {
     if (!AnyFollows(target, unitElement)) return;

@@ -26,6 +26,14 @@ namespace dtm {
 // (its value must be entered or read again).
 void ConvertUnitValues(clsDataModel& model, clsDataElement& target, const clsDataElement& unitElement);
 
+// A value of the element, a number in unit `from`, expressed in unit `to`
+// with its meaning kept, in the element's type. It keeps its number when it
+// is no number or NaN, means "no limit", or the units do not convert into
+// each other (an Unknown one, another kind, a code the table lacks); Null
+// when the element's type cannot hold the converted number.
+platform::Variant ExpressedIn(const clsDataModel& model, const clsDataElement& element, const platform::Variant& value,
+                              int32_t from, int32_t to);
+
 // A unit change converts all of its targets or none. Raises the error that
 // ConvertUnitValues would raise for the first target that cannot hold its
 // values in the unit element's units (only a user's change can raise); when values are converted (not taken

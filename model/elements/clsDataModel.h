@@ -95,6 +95,8 @@ public:
                                  El pda) override;
     bool ReadTransactionResponse(Ctx DTMContext, platform::P<platform::com::Object> CommObj, bool bDownLoad,
                                  El pda) override;
+    std::vector<El> UnitElementsOf(Ctx DTMContext, const El& pda) override;
+    void ExpressInDeviceUnits(Ctx DTMContext, platform::P<platform::com::Object> CommObj, El pda) override;
 
 protected:
     // "~/DataStatus" holds another state than the last evaluation gave (a

@@ -14,6 +14,7 @@
 
 #include "core/services/ConvStr.h"
 #include "core/services/ProjectHelpers.h"
+#include "model/elements/UnitConversion.h"
 #include "model/elements/clsDataElement.h"
 #include "model/elements/clsDataModel.h"
 #include "platform/com/Error.h"
@@ -293,13 +294,36 @@ void EncodeElementValue(const TransAddress& address, TransactionData& buf, const
     }
 }
 
+// Codes the values as the elements hold them, each in its element's unit,
+// which the transaction keeps beside them.
 void BuildElementRequest(Transaction& trans, const P<clsDataElement>& el, platform::rt::Parameters& params,
                          bool bDownLoad) {
     TransactionData buf;
     const TransAddress address(trans);
-    ForEachTarget(el, params,
-                  [&](const P<clsDataElement>& target) { EncodeElementValue(address, buf, *target, bDownLoad); });
+    std::vector<int32_t> units;
+    ForEachTarget(el, params, [&](const P<clsDataElement>& target) {
+        EncodeElementValue(address, buf, *target, bDownLoad);
+        units.push_back(target->nTransientUnit);
+    });
     trans.TransData(buf.Bytes());
+    trans.CodedUnits(std::move(units));
+}
+
+// The element itself, or the fields of the record it heads with the fields
+// that are a unit of another field first: a value decoded after its unit is
+// in the unit its record holds.
+std::vector<P<clsDataElement>> TargetsUnitsFirst(clsDataModel& model, const clsDataModel::Ctx& DTMContext,
+                                                 const P<clsDataElement>& el, platform::rt::Parameters& params) {
+    std::vector<P<clsDataElement>> targets;
+    ForEachTarget(el, params, [&](const P<clsDataElement>& target) { targets.push_back(target); });
+    if (targets.size() < 2) return targets;
+    std::vector<const platform::rt::IPrivateDataElement*> units;
+    for (const auto& target : targets)
+        for (const auto& unit : model.UnitElementsOf(DTMContext, target)) units.push_back(unit.get());
+    std::stable_partition(targets.begin(), targets.end(), [&](const P<clsDataElement>& target) {
+        return std::find(units.begin(), units.end(), target.get()) != units.end();
+    });
+    return targets;
 }
 
 // A visible string from the device without its trailing blanks and its NULs.
@@ -319,20 +343,23 @@ bool IsFloatNoValue(const TransactionData& buf) {
 
 // Whether a value read replaces the one the element holds: never while a
 // page's write of it waits in the queue (the element holds what goes out, and
-// the write's answer is judged by it); not while an edit waits to be written,
-// unless the online service runs in operation mode 1.
+// the write's answer is judged by it), nor by a read of a unit that a transfer
+// made only to learn the device's unit; not while an edit waits to be
+// written, unless the online service runs in operation mode 1.
 bool TakesOverReadValue(const platform::rt::DTMContext& ctx, const clsDataElement& el) {
     const auto& online = ctx.OnlineService();
-    if (online && online->WriteWaits(el)) return false;
+    if (online && (online->WriteWaits(el) || online->ReadsUnitOnly())) return false;
     if ((el.StatusFlags() & kFlagPendingEdit) == 0) return true;
     return online && online->OperationMode() == 1;
 }
 
-// Reads the element's value at its DataPosition into DeviceValue (Empty for
-// a float the device answered as "no value"). False when the type has no
-// coding or the answer cannot be read. `reported` gets the
-// value copies that now hold the value the device coded (ReportedCopy bits).
-bool DecodeElementValue(const platform::rt::DTMContext& ctx, const TransAddress& address,
+// Reads the element's value at its DataPosition into DeviceValue, in the unit
+// the device holds (nDeviceUnit; Empty for a float the device answered as "no
+// value"). False when the type has no coding or the answer cannot be read. A
+// value taken over is expressed in the element's own unit (nTransientUnit),
+// with its meaning. `reported` gets the value copies that now hold the number
+// the device coded (ReportedCopy bits).
+bool DecodeElementValue(const clsDataModel& model, const platform::rt::DTMContext& ctx, const TransAddress& address,
                         TransactionData& buf, clsDataElement& el, uint8_t& reported) {
     reported = 0;
     bool noValue = false;  // a float the device answered as no value
@@ -378,8 +405,10 @@ bool DecodeElementValue(const platform::rt::DTMContext& ctx, const TransAddress&
     if (!el.PersistentValue.IsEmpty()) el.PersistentValue = Variant();
     if (!noValue) reported = clsDataModel::kReportedDeviceValue;
     if (TakesOverReadValue(ctx, el)) {
-        el.TransientValue = el.DeviceValue;
-        if (!noValue) reported |= clsDataModel::kReportedTransientValue;
+        const Variant taken = ExpressedIn(model, el, el.DeviceValue, el.nDeviceUnit, el.nTransientUnit);
+        const bool converted = !taken.IsNull() && !IsSameValue(taken, el.DeviceValue);
+        el.TransientValue = converted ? taken : el.DeviceValue.Value();
+        if (!noValue && !converted) reported |= clsDataModel::kReportedTransientValue;
     }
     return true;
 }
@@ -466,10 +495,12 @@ bool IsReading(const clsDataElement& el) {
     return (el.ElementMode & clsDataElement::kModeUpload) && !(el.ElementMode & kWritten);
 }
 
-CommandResponse ReadElementResponse(const platform::rt::DTMContext& ctx, platform::rt::Parameters& params,
-                                    const Transaction& trans, const TransAddress& address, bool bDownLoad,
-                                    const P<clsDataElement>& el, int32_t& busyRetries,
+CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx& DTMContext,
+                                    platform::rt::Parameters& params, const Transaction& trans,
+                                    const TransAddress& address, bool bDownLoad, const P<clsDataElement>& el,
+                                    int32_t& busyRetries,
                                     std::unordered_map<const clsDataElement*, uint8_t>& reportedInTransfer) {
+    const platform::rt::DTMContext& ctx = platform::com::Deref(DTMContext);
     const CommandResponse r = HandleCommandResponse(params, trans, bDownLoad, *el, busyRetries);
 
     TransactionData buf;
@@ -488,12 +519,12 @@ CommandResponse ReadElementResponse(const platform::rt::DTMContext& ctx, platfor
     // before it wrote. An answer that carried an error changed nothing the
     // data set keeps. A secret is never kept, whatever the device answers.
     const bool kept = !IsReading(*el) && !el->Secret;
-    ForEachTarget(el, params, [&](const P<clsDataElement>& target) {
+    for (const P<clsDataElement>& target : TargetsUnitsFirst(model, DTMContext, el, params)) {
         if (bDownLoad && (target->StatusFlags() & kFlagPendingEdit)) target->ClearStatusFlag(kFlagPendingEdit);
         const Variant projectValue = kept ? params.ProjectValue(*target) : Variant();
         int32_t decodeBits = 0;
         uint8_t reported = 0;
-        if (!bDownLoad && !DecodeElementValue(ctx, address, buf, *target, reported) && r.errorBits == 0)
+        if (!bDownLoad && !DecodeElementValue(model, ctx, address, buf, *target, reported) && r.errorBits == 0)
             decodeBits = kErrDecoding;
         // Before the notice: a unit that this field's handlers or a later
         // answer of the transfer bring leaves the field as the device coded it.
@@ -513,7 +544,7 @@ CommandResponse ReadElementResponse(const platform::rt::DTMContext& ctx, platfor
             params.AnswerReached(*target, projectValue);
         target->StatusFlags((flags & ~(kResponseErrorMask | kFlagStored)) | r.errorBits | decodeBits);
         ReportAnswer(params, target, bDownLoad, r.errorBits);
-    });
+    }
     return r;
 }
 
@@ -550,8 +581,8 @@ bool clsDataModel::ReadTransactionResponse(Ctx DTMContext, P<platform::com::Obje
             if (alone) reported.clear();
         }
     } loneAnswer{m_ReportedInTransfer, !params.NoticeBatchOpen()};
-    const CommandResponse r =
-        ReadElementResponse(ctx, params, trans, address, bDownLoad, el, m_BusyRetries, m_ReportedInTransfer);
+    const CommandResponse r = ReadElementResponse(*this, DTMContext, params, trans, address, bDownLoad, el,
+                                                  m_BusyRetries, m_ReportedInTransfer);
 
     auto& comm = platform::com::Deref(ctx.CommService());
     if (r.repeat) {
@@ -561,6 +592,48 @@ bool clsDataModel::ReadTransactionResponse(Ctx DTMContext, P<platform::com::Obje
         comm.AddUploadRequest(pda, 0, true, 0, result);
     }
     return true;
+}
+
+void clsDataModel::ExpressInDeviceUnits(Ctx DTMContext, P<platform::com::Object> CommObj, El pda) {
+    using namespace platform::com;
+    auto el = AsDataElement(pda);
+    Transaction& trans = AsTransaction(CommObj);
+    auto& params = Deref(Deref(DTMContext).Parameters());
+    std::vector<P<clsDataElement>> targets;
+    ForEachTarget(el, params, [&](const P<clsDataElement>& target) { targets.push_back(target); });
+    const std::vector<int32_t>& units = trans.CodedUnits();
+    if (units.size() != targets.size()) return;
+    const TransAddress address(trans);
+    TransactionData buf;
+    buf.Bytes(trans.TransData());
+    bool changed = false;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        clsDataElement& target = *targets[i];
+        if (!address.Addresses(target) || target.DataPosition < 0 || target.ValueType != 8) continue;
+        if (units[i] == target.nDeviceUnit) continue;
+        // A unit written in the same record goes out with the value: the value is in it.
+        const auto ownUnits = UnitElementsOf(DTMContext, targets[i]);
+        if (std::any_of(ownUnits.begin(), ownUnits.end(), [&](const El& unit) {
+                return std::find(targets.begin(), targets.end(), unit) != targets.end();
+            }))
+            continue;
+        buf.Position(target.DataPosition);
+        if (IsFloatNoValue(buf)) continue;
+        const Variant coded = Variant::Sng(buf.ReadFloat());
+        const Variant inDeviceUnit = ExpressedIn(*this, target, coded, units[i], target.nDeviceUnit);
+        float number = 0;
+        try {
+            number = CSng(inDeviceUnit);
+        } catch (const ComError&) {
+            Raise(errOverflow, target.Name + " holds " + ValueText(coded) +
+                                   ", which the device's unit cannot express; it is not written to the device");
+        }
+        if (std::bit_cast<uint32_t>(number) == std::bit_cast<uint32_t>(CSng(coded))) continue;
+        buf.Position(target.DataPosition);
+        buf.WriteFloat(number);
+        changed = true;
+    }
+    if (changed) trans.TransData(buf.Bytes());
 }
 
 }  // namespace dtm

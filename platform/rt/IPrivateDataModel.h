@@ -3,6 +3,7 @@
 // change reports and the coding of PROFIBUS transactions.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/com/Variant.h"
 #include "platform/rt/IPrivateDataElement.h"
@@ -34,6 +35,15 @@ public:
     // CommObj is the transaction of one request (slot, index, data, error info).
     virtual bool BuildTransactionRequest(Ctx ctx, P<com::Object> CommObj, bool bDownLoad, El pda) = 0;
     virtual bool ReadTransactionResponse(Ctx ctx, P<com::Object> CommObj, bool bDownLoad, El pda) = 0;
+    // The elements whose values say in which unit the element's values are
+    // (a record header's: those of its fields), in the order they have to be
+    // known; a transfer reads them from the device ahead of the values.
+    virtual std::vector<El> UnitElementsOf(Ctx /*ctx*/, const El& /*pda*/) { return {}; }
+    // A write that BuildTransactionRequest coded, its values re-expressed in
+    // the units the device holds now (read ahead in the same transfer);
+    // called just before the write goes out. Raises for a value the coding
+    // cannot take in the device's unit.
+    virtual void ExpressInDeviceUnits(Ctx /*ctx*/, P<com::Object> /*CommObj*/, El /*pda*/) {}
 };
 
 }  // namespace platform::rt

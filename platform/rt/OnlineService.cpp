@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory_resource>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -95,11 +96,22 @@ private:
 
 // One transaction: the first element builds the request; the answer goes to every element.
 struct Step {
+    explicit Step(StepElements of, bool isWrite = false, bool isReadBack = false)
+        : elements(std::move(of)), write(isWrite), readBack(isReadBack) {}
+
     StepElements elements;
     bool write = false;
     bool readBack = false;  // asked for by the model after a write: it gives no TransactionResult
     bool sent = false;      // handed to the channel at least once
+    // A read of a unit that the transfer's values are in, put ahead of them:
+    // it gives no TransactionResult and tells only the device's unit.
+    bool unitAhead = false;
+    P<Transaction> coded;  // a group's write, coded at its start
 };
+
+uint32_t AddressKey(const IPrivateDataElement& el) {
+    return static_cast<uint32_t>(static_cast<uint16_t>(el.Slot())) << 16 | static_cast<uint16_t>(el.Index());
+}
 
 // Reads, one per distinct address in order of appearance: a record header
 // alone when one is selected there, else every selected element.
@@ -115,8 +127,7 @@ void AddReadSteps(const std::vector<El>& selected, std::vector<Step>& steps) {
     stepOfElement.reserve(selected.size());
     std::vector<bool> shared;
     for (const auto& el : selected) {
-        const uint32_t address = static_cast<uint32_t>(static_cast<uint16_t>(el->Slot())) << 16 |
-                                 static_cast<uint16_t>(el->Index());
+        const uint32_t address = AddressKey(*el);
         auto [it, added] = stepOf.try_emplace(address, first + shared.size());
         if (added)
             shared.push_back(false);
@@ -131,7 +142,7 @@ void AddReadSteps(const std::vector<El>& selected, std::vector<Step>& steps) {
         const size_t step = stepOfElement[i];
         const size_t local = step - first;
         if (step == steps.size()) {
-            steps.push_back({StepElements(el), false});
+            steps.emplace_back(StepElements(el));
             headerFirst[local] = shared[local] && IsRecordHeader(*el);
             continue;
         }
@@ -159,7 +170,7 @@ void AddWriteSteps(const std::vector<El>& selected, std::vector<Step>& steps) {
             if (!IsRecordHeader(*el) || written[address]) continue;
             written[address] = true;
         }
-        steps.push_back({StepElements(el), true});
+        steps.emplace_back(StepElements(el), true);
     }
 }
 
@@ -216,8 +227,14 @@ struct OnlineService::Transfer {
     W<IPrivateProcess> callback;
     std::vector<Step> steps;
     std::map<Address, size_t> readBackStep;  // read-backs queued so far, by address
-    std::map<size_t, P<Transaction>> coded;   // a group's writes, coded at its start, by step
     size_t next = 0;
+    // The units of the values: the transfer's elements' unit elements and
+    // their addresses, those read since the transfer last wrote there, and
+    // those whose read failed: a value in such a unit is not written.
+    std::set<const IPrivateDataElement*> unitElements;
+    std::set<uint32_t> unitAddresses;
+    std::set<uint32_t> unitsRead;
+    std::set<uint32_t> unitsUnknown;
     int32_t elementCount = 0;
     P<Transaction> trans;  // the one on the bus
     bool started = false;
@@ -240,15 +257,52 @@ namespace {
 // A group's transfer whose first write has gone out: cut short, it still
 // sends the rest of its writes.
 bool WritesBegun(const OnlineService::Transfer& transfer) {
-    return transfer.kind == Kind::Group && !transfer.steps.empty() && transfer.steps.front().write &&
-           transfer.steps.front().sent;
+    if (transfer.kind != Kind::Group) return false;
+    return std::any_of(transfer.steps.begin(), transfer.steps.end(),
+                       [](const Step& step) { return step.write && step.sent; });
+}
+
+// Whether a write of the transfer follows step `at`.
+bool WriteFollows(const OnlineService::Transfer& transfer, size_t at) {
+    return std::any_of(transfer.steps.begin() + static_cast<std::ptrdiff_t>(at), transfer.steps.end(),
+                       [](const Step& step) { return step.write; });
 }
 
 // The transfer has no step left to run: all done, or cut short (past the
-// writes of a group whose writes had begun).
+// writes of a group whose writes had begun, and the units they need).
 bool NothingLeft(const OnlineService::Transfer& transfer) {
     if (transfer.next >= transfer.steps.size()) return true;
-    return transfer.cancelled && !(WritesBegun(transfer) && transfer.steps[transfer.next].write);
+    if (!transfer.cancelled || !WritesBegun(transfer)) return transfer.cancelled;
+    const Step& step = transfer.steps[transfer.next];
+    return !(step.write || (step.unitAhead && WriteFollows(transfer, transfer.next)));
+}
+
+// The step indexes the transfer keeps, after step `from` moved to `to` (an
+// insert when `from` is past the end before it).
+void Renumber(OnlineService::Transfer& transfer, size_t from, size_t to) {
+    const auto moved = [&](size_t i) {
+        if (i == from) return to;
+        return i >= to && i < from ? i + 1 : i;
+    };
+    for (auto& [address, step] : transfer.readBackStep) step = moved(step);
+    for (auto& follower : transfer.followers) follower.first = moved(follower.first);
+}
+
+// Whether the step's transaction carries the unit element: the unit itself,
+// or the whole record it belongs to.
+bool Carries(const Step& step, const El& unit) {
+    const IPrivateDataElement& first = *step.elements.front();
+    return AddressKey(first) == AddressKey(*unit) && (step.elements.Contains(unit) || IsRecordHeader(first));
+}
+
+// Of the writes that lead the steps, those of units first, in their order,
+// then the others: a value goes out once the device holds the unit the user
+// wrote with it.
+void UnitWritesFirst(std::vector<Step>& steps, const std::set<uint32_t>& unitAddresses) {
+    const auto reads = std::find_if(steps.begin(), steps.end(), [](const Step& step) { return !step.write; });
+    std::stable_partition(steps.begin(), reads, [&](const Step& step) {
+        return unitAddresses.count(AddressKey(*step.elements.front())) != 0;
+    });
 }
 
 // The step writes the element, or the record it belongs to.
@@ -294,6 +348,7 @@ bool OnlineService::StartFrameTransfer(bool upload, const std::string& invokeId,
     if (upload) {
         transfer->scope = path;
         ChooseUploadReads(*transfer, ctx);
+        UnitsOfValues(*transfer);
         return Enqueue(transfer);
     }
     std::vector<El> selected;
@@ -301,6 +356,8 @@ bool OnlineService::StartFrameTransfer(bool upload, const std::string& invokeId,
         if (el->IsDownloadParam(ctx)) selected.push_back(el);
     });
     AddWriteSteps(selected, transfer->steps);
+    UnitsOfValues(*transfer);
+    UnitWritesFirst(transfer->steps, transfer->unitAddresses);
     return Enqueue(transfer);
 }
 
@@ -338,6 +395,7 @@ void OnlineService::ChooseRestOfUpload(Transfer& transfer) const {
     AddReadSteps(rest, transfer.steps);
     for (size_t i = from; i < transfer.steps.size(); ++i)
         transfer.elementCount += static_cast<int32_t>(transfer.steps[i].elements.size());
+    UnitsOfValues(transfer);
 }
 
 bool OnlineService::StartCommand(const std::string& invokeId, const std::string& elementName,
@@ -350,7 +408,7 @@ bool OnlineService::StartCommand(const std::string& invokeId, const std::string&
     transfer->kind = Kind::Command;
     transfer->id = invokeId;
     transfer->callback = callback;
-    transfer->steps.push_back({StepElements(el), true});
+    transfer->steps.emplace_back(StepElements(el), true);
     return Enqueue(transfer);
 }
 
@@ -370,6 +428,7 @@ bool OnlineService::StartUpload(const std::string& invokeId, const std::string& 
         selected.push_back(el);
     });
     AddReadSteps(selected, transfer->steps);
+    UnitsOfValues(*transfer);
     return Enqueue(transfer);
 }
 
@@ -386,8 +445,72 @@ bool OnlineService::StartGroup(const std::string& invokeId, const std::vector<P<
         if (request && request->DataElement) (request->IsWrite ? writes : reads).push_back(request->DataElement);
     AddWriteSteps(writes, transfer->steps);
     AddReadSteps(reads, transfer->steps);
+    UnitsOfValues(*transfer);
+    UnitWritesFirst(transfer->steps, transfer->unitAddresses);
     CodeWrites(*transfer);
     return Enqueue(transfer);
+}
+
+void OnlineService::UnitsOfValues(Transfer& transfer) const {
+    auto ctx = context_.lock();
+    auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
+    if (!model) return;
+    for (const Step& step : transfer.steps)
+        for (const auto& el : step.elements)
+            for (const auto& unit : model->UnitElementsOf(ctx, el)) {
+                transfer.unitElements.insert(unit.get());
+                // A record's unit that goes along with its values is no unit of its own write.
+                if (!Carries(step, unit)) transfer.unitAddresses.insert(AddressKey(*unit));
+            }
+}
+
+void OnlineService::ReadUnitsAhead(Transfer& transfer) const {
+    if (transfer.kind == Kind::Command || transfer.next >= transfer.steps.size()) return;
+    auto ctx = context_.lock();
+    auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
+    if (!model) return;
+    const Step& step = transfer.steps[transfer.next];
+    if (step.write && !step.coded) {
+        // A write that cannot be coded fails at its turn, and reads nothing for it.
+        try {
+            if (!model->BuildTransactionRequest(ctx, std::make_shared<Transaction>(), true, step.elements.front()))
+                return;
+        } catch (const com::ComError&) {
+            return;
+        }
+    }
+    // Of each value of the next step, the first of its units the transfer has
+    // not read: the next of them once that one is read (a channel names its unit).
+    std::vector<El> missing;
+    std::set<uint32_t> seen;
+    for (const auto& el : step.elements)
+        for (const auto& unit : model->UnitElementsOf(ctx, el)) {
+            const uint32_t address = AddressKey(*unit);
+            if (Carries(step, unit) || transfer.unitsRead.count(address)) continue;
+            if (seen.insert(address).second) missing.push_back(unit);
+            break;
+        }
+    // The transfer's own read of a unit moves ahead; another is put there.
+    size_t at = transfer.next;
+    for (const auto& unit : missing) {
+        transfer.unitElements.insert(unit.get());
+        size_t own = at;
+        while (own < transfer.steps.size() && (transfer.steps[own].write || !Carries(transfer.steps[own], unit)))
+            ++own;
+        if (own < transfer.steps.size()) {
+            std::rotate(transfer.steps.begin() + static_cast<std::ptrdiff_t>(at),
+                        transfer.steps.begin() + static_cast<std::ptrdiff_t>(own),
+                        transfer.steps.begin() + static_cast<std::ptrdiff_t>(own) + 1);
+            Renumber(transfer, own, at);
+        } else {
+            Step read{StepElements(unit)};
+            read.unitAhead = true;
+            transfer.steps.insert(transfer.steps.begin() + static_cast<std::ptrdiff_t>(at), std::move(read));
+            Renumber(transfer, transfer.steps.size(), at);
+            ++transfer.elementCount;
+        }
+        ++at;
+    }
 }
 
 void OnlineService::CodeWrites(Transfer& transfer) const {
@@ -400,7 +523,8 @@ void OnlineService::CodeWrites(Transfer& transfer) const {
         auto trans = std::make_shared<Transaction>();
         try {
             // One that cannot be coded now is coded at its turn, which records the failure.
-            if (model->BuildTransactionRequest(ctx, trans, true, step.elements.front())) transfer.coded[i] = trans;
+            if (model->BuildTransactionRequest(ctx, trans, true, step.elements.front()))
+                transfer.steps[i].coded = trans;
         } catch (...) {
             app::ErrorSink::Instance().RecordCurrentException("OnlineService-BuildTransactionRequest");
         }
@@ -494,6 +618,7 @@ void OnlineService::RunStep(const std::shared_ptr<Transfer>& transfer) {
         Finish(transfer);
         return;
     }
+    ReadUnitsAhead(*transfer);
     Send(transfer);
 }
 
@@ -504,13 +629,23 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
     auto trans = std::make_shared<Transaction>();
     bool built = false;
     try {
-        if (const auto coded = transfer->coded.find(transfer->next); coded != transfer->coded.end()) {
-            trans->TransSlot(coded->second->TransSlot());
-            trans->TransIndex(coded->second->TransIndex());
-            trans->TransData(coded->second->TransData());
+        if (const auto& coded = step.coded) {
+            trans->TransSlot(coded->TransSlot());
+            trans->TransIndex(coded->TransIndex());
+            trans->TransData(coded->TransData());
+            trans->CodedUnits(coded->CodedUnits());
             built = true;
         } else {
             built = model && model->BuildTransactionRequest(ctx, trans, step.write, step.elements.front());
+        }
+        // A value goes out in the unit the device holds, which a unit that
+        // could not be read leaves unknown: then it does not go out, nor
+        // any other write of a group (a page's command goes out whole).
+        if (built && step.write && !transfer->unitAddresses.count(AddressKey(*step.elements.front()))) {
+            if (transfer->kind == Kind::Group && !transfer->unitsUnknown.empty()) built = false;
+            for (const auto& unit : model->UnitElementsOf(ctx, step.elements.front()))
+                if (transfer->unitsUnknown.count(AddressKey(*unit))) built = false;
+            if (built) model->ExpressInDeviceUnits(ctx, trans, step.elements.front());
         }
     } catch (...) {
         app::ErrorSink::Instance().RecordCurrentException("OnlineService-BuildTransactionRequest");
@@ -593,12 +728,23 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
     }
 
     const bool errorInfo = status == kTransportOk && !trans->ErrorInfo().IsEmpty();
+    const uint32_t stepAddress = AddressKey(*step.elements.front());
+    bool carriesUnit = step.unitAhead || IsRecordHeader(*step.elements.front());
+    for (const auto& el : step.elements) carriesUnit = carriesUnit || transfer->unitElements.count(el.get()) != 0;
+    if (!step.write && carriesUnit) {
+        transfer->unitsRead.insert(stepAddress);
+        transfer->unitsUnknown.erase(stepAddress);
+    } else if (step.write && transfer->unitAddresses.count(stepAddress)) {
+        // The device holds the unit written, or what it held: read it again.
+        transfer->unitsRead.erase(stepAddress);
+    }
     for (const auto& el : step.elements) {
         const bool failed = status != kTransportOk || errorInfo || (el->StatusFlags() & kResponseErrorMask) != 0;
         if (failed) transfer->ok = false;
+        if (failed && !step.write && carriesUnit) transfer->unitsUnknown.insert(stepAddress);
         // The results are those of the requests made: a page that judges them
         // must not take a read-back for one of its own reads.
-        if (step.readBack) continue;
+        if (step.readBack || step.unitAhead) continue;
         TransactionResult result;
         result.DataElement = el;
         result.IsWrite = step.write;
@@ -613,7 +759,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
         auto it = transfer->readBackStep.find(address);
         if (it == transfer->readBackStep.end()) {
             transfer->readBackStep[address] = transfer->steps.size();
-            transfer->steps.push_back({StepElements(el), false, true});
+            transfer->steps.emplace_back(StepElements(el), false, true);
             ++transfer->elementCount;
             continue;
         }
@@ -733,10 +879,9 @@ bool OnlineService::WriteWaits(const IPrivateDataElement& el, const std::string&
     for (const auto& transfer : queue_) {
         if (transfer->kind != Kind::Group || (transfer->cancelled && !WritesBegun(*transfer))) continue;
         if (!invokeId.empty() && !SameInvokeId(transfer->id, invokeId)) continue;
-        // A group's writes come before its reads.
-        for (size_t i = transfer->next; i < transfer->steps.size() && transfer->steps[i].write; ++i) {
+        for (size_t i = transfer->next; i < transfer->steps.size(); ++i) {
             const Step& step = transfer->steps[i];
-            if (!step.sent && Writes(step, el)) return true;
+            if (step.write && !step.sent && Writes(step, el)) return true;
         }
     }
     return false;
@@ -745,9 +890,9 @@ bool OnlineService::WriteWaits(const IPrivateDataElement& el, const std::string&
 bool OnlineService::FollowWrite(const IPrivateDataElement& el, const std::string& invokeId, WriteJudge judge) {
     const auto transfer = FindTransfer(invokeId);
     if (!transfer || transfer->kind != Kind::Group || transfer->finished) return false;
-    for (size_t i = 0; i < transfer->steps.size() && transfer->steps[i].write; ++i) {
+    for (size_t i = 0; i < transfer->steps.size(); ++i) {
         const Step& step = transfer->steps[i];
-        if (!Writes(step, el)) continue;
+        if (!step.write || !Writes(step, el)) continue;
         if (!step.sent) return false;
         if (const TransactionResult* result = ResultOf(*transfer, step)) {
             judge(AnswerOf(result));
@@ -757,6 +902,12 @@ bool OnlineService::FollowWrite(const IPrivateDataElement& el, const std::string
         return true;
     }
     return false;
+}
+
+bool OnlineService::ReadsUnitOnly() const {
+    if (queue_.empty() || !queue_.front()->started || queue_.front()->finished) return false;
+    const Transfer& transfer = *queue_.front();
+    return transfer.next < transfer.steps.size() && transfer.steps[transfer.next].unitAhead;
 }
 
 int32_t OnlineService::State() const {

@@ -7,6 +7,12 @@
 // is decoded into them), a read answer without a header is handed to every
 // selected element at that address, writes without a header go per element.
 // Downloads send their writes first, then the read-backs the model asks for.
+// Units: before a value is read or written, the transfer reads the elements
+// that say in which unit the device holds it (the model names them), ahead of
+// the value, unless it read them since it last wrote them; writes of units go
+// before the other writes, and each value written is put into the device's
+// unit just before it goes out. A value whose unit could not be read is not
+// written.
 //
 // Each answer: the transport bits (16 to 19) of the request's elements set
 // (0 when good) and NotifyChange sent when they changed, then the model's
@@ -65,6 +71,11 @@ public:
                      const P<IPrivateProcess>& callback);
     // 1 during an upload, 2 during a download, else 0.
     int32_t State() const;
+    // Whether the answer being handled is that of a read the transfer put
+    // ahead of its values to learn the unit the device holds them in (a unit
+    // element the transfer itself does not read): it gives the device's copy
+    // only, the data set keeps its own unit.
+    bool ReadsUnitOnly() const;
     // Whether a group's write of the element, or of the record it belongs
     // to, waits in the queue, not yet handed to the channel (a cancelled
     // transfer's never goes out, unless its writes had begun); with an invoke
@@ -83,7 +94,8 @@ public:
     // request); then posts OnProcessFinished(id, ok). OperationMode stays 0.
     // False without a channel. The writes are coded at the start, from the
     // values the elements hold then: what a page sent goes out as it was
-    // sent, whatever reaches the elements before their turn.
+    // sent, whatever reaches the elements before their turn (each value
+    // put into the unit the device holds, read ahead, as it goes out).
     bool StartGroup(const std::string& invokeId, const std::vector<P<TransRequest>>& requests,
                     const P<IPrivateProcess>& callback);
 
@@ -105,6 +117,12 @@ private:
     bool Enqueue(const std::shared_ptr<Transfer>& transfer);
     // Codes the transfer's writes from the elements' values now.
     void CodeWrites(Transfer& transfer) const;
+    // The addresses of the unit elements of the transfer's values.
+    void UnitsOfValues(Transfer& transfer) const;
+    // Before the next step: the reads of the units of its values that the
+    // transfer has not read (since it last wrote them), put ahead of it, the
+    // transfer's own read of one moved there.
+    void ReadUnitsAhead(Transfer& transfer) const;
     void StartNext();
     void Connected(const std::shared_ptr<Transfer>& transfer, bool online);
     void RunStep(const std::shared_ptr<Transfer>& transfer);

@@ -307,7 +307,7 @@ TEST_F(CliPageScript, OpenHandsThePathToThePagesOwnNavigation) {
     };
     for (const Case& c : cases) {
         const std::string script = std::string("open ") + c.open + " path=" + c.path + "\n" + c.expects + "\npages\n";
-        const CliRun run = Run(script, c.options);
+        const CliShellRun run = Run(script, c.options);
         EXPECT_EQ(run.exitCode, c.shown ? 0 : 3) << script << "\n" << run.out;
         EXPECT_NE(run.out.find("\nopened "), std::string::npos) << script << "\n" << run.out;
         const std::string refusal = std::string("\nerror: path \"") + c.path + "\" not shown: the navigation of ";
@@ -342,7 +342,7 @@ TEST_F(CliPageScript, TheEndOfAScriptSaysWhatBecameOfACommandOnItsWay) {
          "state and try again."},
     };
     for (const Case& c : cases) {
-        const CliRun run = Run(std::string(c.device) +
+        const CliShellRun run = Run(std::string(c.device) +
                                    "open 10\ncheck ctlStatus.ctlCycle.chkCycle off\ntab TabStrip 3\n"
                                    "click ctlProtect.cmdWriteLockActivate --yes\ntick " +
                                    c.tick + "\n",
@@ -357,7 +357,7 @@ TEST_F(CliPageScript, TheEndOfAScriptSaysWhatBecameOfACommandOnItsWay) {
 // A service code that a write-locked device refuses is said as the device's
 // other refused commands are, naming the code's row and never the code.
 TEST_F(CliPageScript, AServiceCodeTheDeviceRefusesIsSaidWithoutTheCode) {
-    const CliRun run = Run("open 10\ntab TabStrip 3\nclick ctlProtect.cmdWriteLockActivate --yes\nrun\n"
+    const CliShellRun run = Run("open 10\ntab TabStrip 3\nclick ctlProtect.cmdWriteLockActivate --yes\nrun\n"
                            "type ctlProtect.ctlParameter.0 \"SERVICE42\"\n"
                            "click ctlProtect.cmdServiceCode --yes\ntick 1000\ndevice log\n",
                            "--online");

@@ -5,6 +5,7 @@
 // by lock and level, a click that does nothing, a Send its closing window
 // drops and one the device does not carry out said, re-captioning and tab
 // paths.
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -95,10 +96,14 @@ TEST_F(SimulationWindow, ManualModeWritesOutAndAutomaticModeFollowsTheEnabledSim
     Set("FUNC/2/AI/OUT/Value", Variant::Sng(3.5f));
     Transfer();
     Paths wire = Wire();
-    ASSERT_GE(wire.size(), 4u);
-    EXPECT_EQ(Paths(wire.begin(), wire.begin() + 4),
-              (Paths{WriteOf("FUNC/2/AI/SIMULATE/", "00 00 00 00 00 00"), WriteOf("FUNC/2/AI/TARGET_MODE", "10"),
-                     WriteOf("FUNC/2/AI/OUT/", "40 60 00 00 00"), ReadOf("FUNC/2/AI/MODE_BLK/")}));
+    // Each value goes after the reads of the units the device holds it in:
+    // the simulated value's channel and that channel's unit, the output's unit.
+    ASSERT_GE(wire.size(), 7u);
+    EXPECT_EQ(Paths(wire.begin(), wire.begin() + 7),
+              (Paths{ReadOf("FUNC/2/AI/CHANNEL"), ReadOf("TRANS/1/FlowCori/DENSITY_UNITS"),
+                     WriteOf("FUNC/2/AI/SIMULATE/", "00 00 00 00 00 00"), WriteOf("FUNC/2/AI/TARGET_MODE", "10"),
+                     ReadOf("FUNC/2/AI/OUT_SCALE/"), WriteOf("FUNC/2/AI/OUT/", "40 60 00 00 00"),
+                     ReadOf("FUNC/2/AI/MODE_BLK/")}));
     EXPECT_EQ(com::CLng(Element("FUNC/2/AI/MODE_BLK/Actual").TransientValue), 16);
 
     // The value written decides, not the device's mode: automatic writes no OUT.
@@ -107,9 +112,10 @@ TEST_F(SimulationWindow, ManualModeWritesOutAndAutomaticModeFollowsTheEnabledSim
     Set("FUNC/2/AI/SIMULATE/Enabled", Variant::Byte(1));
     Transfer();
     wire = Wire();
-    ASSERT_GE(wire.size(), 3u);
-    EXPECT_EQ(Paths(wire.begin(), wire.begin() + 3),
-              (Paths{WriteOf("FUNC/2/AI/SIMULATE/", "00 41 48 00 00 01"), WriteOf("FUNC/2/AI/TARGET_MODE", "08"),
+    ASSERT_GE(wire.size(), 5u);
+    EXPECT_EQ(Paths(wire.begin(), wire.begin() + 5),
+              (Paths{ReadOf("FUNC/2/AI/CHANNEL"), ReadOf("TRANS/1/FlowCori/DENSITY_UNITS"),
+                     WriteOf("FUNC/2/AI/SIMULATE/", "00 41 48 00 00 01"), WriteOf("FUNC/2/AI/TARGET_MODE", "08"),
                      ReadOf("FUNC/2/AI/MODE_BLK/")}));
     EXPECT_EQ(com::CLng(Element("FUNC/2/AI/MODE_BLK/Actual").TransientValue), 8);
 
@@ -169,7 +175,8 @@ TEST_F(SimulationWindow, ASendItsClosingWindowDropsIsSaidAndOneUnderWayGoesOutWh
         const size_t from = Device().Log().size();
         ASSERT_TRUE(Click(Child().cmdTransfer));
         if (underWay) {
-            ASSERT_TRUE(AdvanceUntilReceived(from, 1));
+            // The reads of the simulated value's units, then its write.
+            ASSERT_TRUE(AdvanceUntilReceived(from, 3));
         }
         ASSERT_TRUE(frame->Close(*sessions.back()));
         Advance(1000);
@@ -226,15 +233,22 @@ TEST_F(SimulationWindow, ASendTheDeviceDoesNotCarryOutIsSaid) {
         Device().ScheduleAddressFailure(static_cast<uint8_t>(el.Slot), static_cast<uint8_t>(el.index), write,
                                         frame::SimulatedDevice::kInvalidRange);
     };
+    // The Send reads the units of the simulated value (its channel and that
+    // channel's unit) before it writes.
+    constexpr size_t kUnitReads = 2;
     struct Case {
         const char* name;
         std::function<void()> prepare;
         bool said;
+        bool written = true;
+        size_t droppedAfter = SIZE_MAX;  // the device does not answer the transaction after so many
     };
     const Case cases[] = {
         {"a write-locked device", [this] { ASSERT_TRUE(Device().SetValue("PHYS/WRITE_LOCKING", "0")); }, true},
         {"the mode refused", [&] { refuse("FUNC/1/AI/TARGET_MODE", true); }, true},
-        {"no answer", [this] { Device().ScheduleDrop(); }, true},
+        {"no answer to the write", [] {}, true, true, kUnitReads},
+        // The device's unit is not known: nothing is written.
+        {"no answer to the read of a unit", [] {}, true, false, 0},
         {"the read of the actual mode refused", [&] { refuse("FUNC/1/AI/MODE_BLK/", false); }, false},
         {"taken", [] {}, false},
     };
@@ -247,9 +261,16 @@ TEST_F(SimulationWindow, ASendTheDeviceDoesNotCarryOutIsSaid) {
         }
         c.prepare();
         TypeValue("7.5");
-        Transfer();
+        if (c.droppedAfter == SIZE_MAX) {
+            Transfer();
+        } else {
+            const size_t from = Device().Log().size();
+            EXPECT_TRUE(Click(Child().cmdTransfer));
+            ASSERT_TRUE(AdvanceUntilReceived(from, c.droppedAfter));
+            Device().ScheduleDrop();
+        }
         Advance(platform::rt::DtmCommService::kAnswerTimeoutMs + 1000);
-        EXPECT_FALSE(Writes().empty());
+        EXPECT_EQ(Writes().empty(), !c.written);
         if (!c.said) {
             EXPECT_TRUE(Boxes().empty());
             continue;
