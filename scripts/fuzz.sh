@@ -10,7 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
 dir="$root/build-fuzz"
-targets=(transaction_response set_parameters communication_response)
+targets=(transaction_response set_parameters communication_response data_set_sequence)
 
 bash "$root/scripts/setup.sh" --fuzz
 launcher=()
