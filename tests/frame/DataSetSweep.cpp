@@ -966,6 +966,13 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
     return {saved, document, download};
 }
 
+const char* FaultKnownFor(const std::vector<KnownFault>& known, frame::SimulatedDevice::Model model,
+                          const std::string& name) {
+    for (const KnownFault& k : known)
+        if (name == k.className && (!k.model || *k.model == model)) return k.fault;
+    return nullptr;
+}
+
 void JudgeCase(const std::string& heading, const std::string& failures, const char* fault) {
     if (!fault) {
         if (!failures.empty()) ADD_FAILURE() << heading << failures;

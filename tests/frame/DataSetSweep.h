@@ -88,9 +88,11 @@ struct Target {
 // device keeps its own value). `noValue`: the device codes the class's values
 // as "no value", which leaves an element never read holding none; every path
 // must carry no value, and a download must not code it (it says why).
-// `thenUnitsAtSelector0`: after the upload every unit is changed offline and
-// the selector set to 0, which takes blocks 5 to 8 off the bus with their
-// converted values: the paths carry what the instance then holds.
+// `thenUnitsAtSelector0`: after the upload every unit is changed offline, the
+// selector set to 0, which takes blocks 5 to 8 off the bus, and their units
+// changed once more (which converts none of their values): the paths carry
+// what the instance then holds, values in other units than their unit
+// element's among it.
 struct ValueClass {
     const char* name;
     platform::Variant (*valueFor)(const Target& target);
@@ -185,12 +187,9 @@ struct KnownFault {
     const char* className;
     const char* fault;
 };
-template <size_t N>
-const char* FaultKnownFor(const KnownFault (&known)[N], frame::SimulatedDevice::Model model, const std::string& name) {
-    for (const KnownFault& k : known)
-        if (name == k.className && (!k.model || *k.model == model)) return k.fault;
-    return nullptr;
-}
+// The fault of the case of `model` and the class `name`; null when it is not known.
+const char* FaultKnownFor(const std::vector<KnownFault>& known, frame::SimulatedDevice::Model model,
+                          const std::string& name);
 // A case's outcome: its `failures` ("" when none) fail it, unless the case
 // is known to fail for `fault`; a known case that passes fails too, so that
 // its entry goes.

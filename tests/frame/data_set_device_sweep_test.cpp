@@ -36,10 +36,8 @@ using Model = SimulatedDevice::Model;
 using Address = std::pair<uint8_t, uint8_t>;
 
 // The cases that fail today for a fault being mended elsewhere, each with
-// the fault: such a case must fail, any other must pass.
-const KnownFault kKnownFaults[] = {
-    {std::nullopt, "", ""},
-};
+// the fault: such a case must fail, any other must pass (none at present).
+const std::vector<KnownFault> kKnownFaults = {};
 
 // What the sweep pins for each class, the same for either model: how many
 // elements the upload fills (all but the secret service code at selector 1;
@@ -200,17 +198,24 @@ TEST_P(DeviceValueSweep, WhatTheDeviceCodedComesBackOnEveryPath) {
     }
     if (!upload.Empty() && !uploaded.ok) upload.Fail("the DTM reported the upload as failed");
     if (valueClass.thenUnitsAtSelector0) {
-        // Each unit to the next of its list, then the selector to 0: blocks 5
-        // to 8 leave the bus holding values converted offline.
-        for (const auto& el : pinned) {
-            if (!IsUnitElement(*el)) continue;
-            const auto list = platform::ctl::ParseValueList(std::string(el->ValueList));
-            const auto at = std::find_if(list.begin(), list.end(), [&](const auto& e) {
-                return platform::com::CDbl(el->TransientValue) == e.code;
-            });
-            Edit(parameters, *el, Variant::Int(static_cast<int16_t>(at == list.end() || at + 1 == list.end() ? list.front().code : (at + 1)->code)), upload);
-        }
+        // Each unit to the next of its list, then the selector to 0, which
+        // takes blocks 5 to 8 off the bus with values converted offline; then
+        // their units once more, which converts nothing of theirs: their
+        // values stay in the units they had, as a load must keep them.
+        const auto nextUnits = [&](bool offTheBusOnly) {
+            for (const auto& el : pinned) {
+                if (!IsUnitElement(*el) || (offTheBusOnly && (el->Slot < 5 || !el->Name.starts_with("FUNC/")))) continue;
+                const auto list = platform::ctl::ParseValueList(std::string(el->ValueList));
+                const auto at = std::find_if(list.begin(), list.end(), [&](const auto& e) {
+                    return platform::com::CDbl(el->TransientValue) == e.code;
+                });
+                const int64_t code = at == list.end() || at + 1 == list.end() ? list.front().code : (at + 1)->code;
+                Edit(parameters, *el, Variant::Int(static_cast<int16_t>(code)), upload);
+            }
+        };
+        nextUnits(false);
         Edit(parameters, dynamic_cast<clsDataElement&>(*parameters.Item("PHYS/IDENT_NUMBER_SELECTOR")), Variant::Int(0), upload);
+        nextUnits(true);
         expected.clear();
         for (const auto& el : pinned) expected.push_back(ExpectedOf(*el, el->TransientValue));
     }

@@ -123,10 +123,8 @@ size_t EditableRowsOf(int32_t function) { return function == 1 ? 173 : 226; }
 constexpr const char* kReachedOnlyInTabs[] = {"FSAFE_VALUE", "OUT_UNIT_TEXT"};
 
 // The cases that fail today for a fault being mended elsewhere, each with
-// the fault: such a case must fail, any other must pass.
-const KnownFault kKnownFaults[] = {
-    {std::nullopt, "", ""},
-};
+// the fault: such a case must fail, any other must pass (none at present).
+const std::vector<KnownFault> kKnownFaults = {};
 
 // Whether a new value of the element converts others into another unit: a
 // unit, or an AI block's channel.
