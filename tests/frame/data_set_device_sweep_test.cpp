@@ -1,9 +1,11 @@
-// Every element an upload fills, for both models and each class of values a
-// device may hold: what the device coded comes back unchanged from the
-// upload, from a save and load, from the instance's parameter document in a
-// new instance, and from a download of the loaded instance into the device;
-// a float the device coded as "no value" is no value on every path, which a
-// download does not code as a number but refuses, saying why.
+// Every element an upload fills (the set pinned from the model, and its size
+// for each class), for both models and each class of values a device may
+// hold: what the device coded, by the test's own decoding of its answer,
+// comes back unchanged from the upload, from a save and load, from the
+// instance's parameter document in a new instance, and from a download of the
+// loaded instance into a device holding another pattern, every write made and
+// taken; a float the device coded as "no value" is no value on every path,
+// which a download does not code as a number but refuses, saying why.
 #include <gtest/gtest.h>
 
 #include <algorithm>

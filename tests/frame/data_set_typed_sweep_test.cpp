@@ -1,9 +1,12 @@
 // What a user types into every editable row of the offline parameterisation
-// (function 1) and the profile block view (function 8), for both models: each
-// value a row takes is what its element then holds, and it comes back from a
-// save and load, from the instance's parameter document in a new instance and
-// from a download of the loaded instance; a value a row refuses changes
-// nothing in the data set.
+// (function 1) and the profile block view (function 8), for both models, the
+// rows of every tab reached (their number pinned) and the ident number
+// selector typed last: each value inside what its element takes is taken, and
+// its element then holds it as typed; it comes back from a save and load,
+// from the instance's parameter document in a new instance and from a
+// download of the loaded instance into a device holding another pattern; a
+// value a row refuses, or takes without effect, changes nothing in the data
+// set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
