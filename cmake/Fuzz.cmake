@@ -1,5 +1,6 @@
-# Fuzz targets: the transaction answer decoding, the parameter documents and the
-# frame's communication responses.
+# Fuzz targets: the transaction answer decoding, the parameter documents, the
+# frame's communication responses and sequences of what a user and the device
+# do to a data set.
 #
 # Always: per target, a replay executable that runs every file of its committed
 # seed corpus through the fuzz target with the project's compiler, registered
@@ -11,6 +12,7 @@
 #   build-fuzz/fuzz_transaction_response -max_total_time=120 <new corpus folder> tests/data/fuzz/transaction_response
 #   build-fuzz/fuzz_set_parameters -max_total_time=120 <new corpus folder> tests/data/fuzz/set_parameters
 #   build-fuzz/fuzz_communication_response -max_total_time=120 <new corpus folder> tests/data/fuzz/communication_response
+#   build-fuzz/fuzz_data_set_sequence -max_total_time=120 <new corpus folder> tests/data/fuzz/data_set_sequence
 
 option(DTM_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
@@ -30,8 +32,9 @@ if(DTM_FUZZ)
   endif()
 endif()
 
-# dtm_fuzz_target(<name> <source> <corpus folder> <library>): the replay test
-# fuzz_replay_<name> and, when enabled, the libFuzzer binary fuzz_<name>.
+# dtm_fuzz_target(<name> <sources> <corpus folder> <libraries>): the replay test
+# fuzz_replay_<name> and, when enabled, the libFuzzer binary fuzz_<name>
+# (a list of sources or libraries passed as one quoted argument).
 function(dtm_fuzz_target name source corpus library)
   add_executable(fuzz_replay_${name} ${source} ${CMAKE_SOURCE_DIR}/tests/model/fuzz_replay_main.cpp)
   target_link_libraries(fuzz_replay_${name} PRIVATE ${library})
@@ -55,3 +58,6 @@ dtm_fuzz_target(set_parameters
 dtm_fuzz_target(communication_response
   ${CMAKE_SOURCE_DIR}/tests/frame/fuzz_communication_response.cpp
   ${CMAKE_SOURCE_DIR}/tests/data/fuzz/communication_response dtm_frame)
+dtm_fuzz_target(data_set_sequence
+  "${CMAKE_SOURCE_DIR}/tests/frame/fuzz_data_set_sequence.cpp;${CMAKE_SOURCE_DIR}/tests/frame/SequenceSweep.cpp;${CMAKE_SOURCE_DIR}/tests/frame/DataSetSweep.cpp"
+  ${CMAKE_SOURCE_DIR}/tests/data/fuzz/data_set_sequence "dtm_frame;GTest::gtest")

@@ -15,7 +15,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 dir="$root/build-fuzz"
-targets=(transaction_response set_parameters communication_response)
+targets=(transaction_response set_parameters communication_response data_set_sequence)
 
 bash "$root/scripts/setup.sh" --fuzz
 launcher=()

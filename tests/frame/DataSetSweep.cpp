@@ -15,6 +15,7 @@
 #include "core/services/ProjectHelpers.h"
 #include "frame/DeviceChannel.h"
 #include "model/elements/clsDataModel.h"
+#include "model/elements/ProfibusBlockFlags.h"
 #include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/app/ErrorSink.h"
 #include "platform/app/EventLoop.h"
@@ -291,6 +292,12 @@ Variant MidValue(const Target& s) {
     }
 }
 
+// Ordinary values with the selector as the device has it (1: every block on
+// the bus).
+Variant MidValueAtSelector1(const Target& s) {
+    return s.el.Name == dtm::kIdentNumberSelectorPath ? Variant() : MidValue(s);
+}
+
 // The AI blocks' own unit text: the output unit at the text unit, the text
 // full length with brackets in it (a document writes a value in it as
 // 5.5[a[b…]), the values in it ordinary ones.
@@ -417,6 +424,65 @@ bool Encode(const clsDataElement& el, const Variant& value, std::vector<uint8_t>
     }
 }
 
+Variant Decode(const clsDataElement& el, const std::vector<uint8_t>& bytes) {
+    if (!IsCoded(el)) return {};
+    const ByteRange range = BytesOf(el);
+    if (bytes.size() < range.to) return {};
+    const auto number = [&](size_t width, bool littleEndian) {
+        uint64_t n = 0;
+        for (size_t i = 0; i < width; ++i)
+            n |= uint64_t{bytes[range.from + (littleEndian ? i : width - 1 - i)]} << (8 * i);
+        return n;
+    };
+    const auto signedOf = [](uint64_t n, int bits) {
+        const int64_t sign = int64_t{1} << (bits - 1);
+        return static_cast<int64_t>(n & ((uint64_t{1} << bits) - 1)) - ((static_cast<int64_t>(n) & sign) << 1);
+    };
+    const bool little = el.RawByteOrder;
+    switch (el.ValueType) {
+        case kOctets: {
+            std::vector<uint8_t> octets(bytes.begin() + static_cast<std::ptrdiff_t>(range.from),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(range.to));
+            if (!el.RawByteOrder) std::reverse(octets.begin(), octets.end());
+            return Variant::ByteArray(octets);
+        }
+        case kBits: return Variant::Byte(static_cast<uint8_t>((bytes[range.from] & el.AccessMask) >> std::countr_zero(el.AccessMask)));
+        case kU8: return Variant::Byte(bytes[range.from]);
+        case kU16: return Variant::Lng(static_cast<int32_t>(number(2, little)));
+        case kI16: return Variant::Int(static_cast<int16_t>(signedOf(number(2, little), 16)));
+        case kU24: return Variant::Lng(static_cast<int32_t>(number(3, little)));
+        case kI24: return Variant::Lng(static_cast<int32_t>(signedOf(number(3, false), 24)));
+        case kI32: return Variant::Lng(static_cast<int32_t>(signedOf(number(4, little), 32)));
+        case kU32: return Variant::Dbl(static_cast<double>(number(4, little)));
+        case kFloat: {
+            const auto bits = static_cast<uint32_t>(number(4, false));
+            // The device's two codings of "no value".
+            if (bits == 0x7FFFFFFF || bits == 0xFFFFFFFF) return {};
+            return Float(bits);
+        }
+        case kText: {
+            std::string latin1(bytes.begin() + static_cast<std::ptrdiff_t>(range.from),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(range.to));
+            // A visible string is padded with blanks; a NUL is no character of it.
+            while (!latin1.empty() && latin1.back() == ' ') latin1.pop_back();
+            std::erase(latin1, '\0');
+            return Variant::Str(com::Utf8FromLatin1(latin1));
+        }
+        case kDate: case 11: {
+            const uint8_t* d = bytes.data() + range.from;
+            // Milliseconds of the minute, minute, hour, day (the weekday in its
+            // upper bits), month, year of the century (1950 to 2049).
+            // Eight zero bytes: no time yet, the date 0 (1899-12-30).
+            if (std::all_of(d, d + kDateBytes, [](uint8_t b) { return b == 0; })) return Variant::Date(0);
+            const int ms = (d[0] << 8) | d[1], minute = d[2] & 0x3F, hour = d[3] & 0x1F, day = d[4] & 0x1F,
+                      month = d[5] & 0x3F, yy = d[6] & 0x7F;
+            if (month < 1 || month > 12 || day < 1) return {};
+            return Date(yy < 50 ? 2000 + yy : 1900 + yy, month, day, hour, minute, ms);
+        }
+        default: return {};
+    }
+}
+
 bool PutIntoDevice(frame::SimulatedDevice& device, const clsDataElement& el, const Variant& value) {
     const auto slot = static_cast<uint8_t>(el.Slot), index = static_cast<uint8_t>(el.index);
     std::vector<uint8_t> bytes = device.Bytes(slot, index);
@@ -453,6 +519,7 @@ const std::vector<ValueClass>& DeviceValueClasses() {
         {"UnitCodesFrom32768", UnitCodeFrom32768},
         {"FloatsWithoutValue", FloatWithoutValue, true},
         {"InfinitiesAndNaN", InfinityOrNaN},
+        {"MidValuesThenUnitsAtSelector0", MidValueAtSelector1, false, true},
     };
     return kClasses;
 }
@@ -602,10 +669,23 @@ void ShowEveryRow(platform::ui::UserControl& page, std::set<std::string>& strips
     std::vector<platform::P<platform::ui::TabStrip>> found;
     CollectRows(page, rows, found);
     for (const auto& row : rows) visit(*row);
+    // Outer strips first: a tab of one may replace the page that holds another.
+    const auto depth = [](const platform::ui::TabStrip& strip) {
+        const std::string path = platform::ui::ControlPath(strip);
+        return std::count(path.begin(), path.end(), '.');
+    };
+    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return depth(*a) < depth(*b); });
     for (const auto& strip : found) {
-        if (!strips.insert(platform::ui::ControlPath(*strip)).second || !strip->EffectiveVisible()) continue;
-        for (int32_t tab = 1; tab <= strip->Tabs().Count(); ++tab)
-            if (platform::ui::Input::ClickTab(*strip, tab)) ShowEveryRow(page, strips, visit);
+        // A strip hidden now may be shown by a tab of another: it is marked
+        // walked only once it is seen.
+        if (!strip->EffectiveVisible() || !strips.insert(platform::ui::ControlPath(*strip)).second) continue;
+        // A tab may show other contents in the same strips (a block's page in
+        // place of another's): under each tab every strip is walked anew.
+        for (int32_t tab = 1; tab <= strip->Tabs().Count(); ++tab) {
+            if (!platform::ui::Input::ClickTab(*strip, tab)) continue;
+            std::set<std::string> walked = strips;
+            ShowEveryRow(page, walked, visit);
+        }
     }
 }
 
@@ -682,30 +762,103 @@ std::set<Address> SaidHoldingNoValue(const platform::rt::Parameters& parameters,
     return said;
 }
 
+// The writes a download may have refused by the device, each with its
+// reason; null for any other element.
+const char* KnownRefusal(const std::string& element) {
+    static const std::vector<std::pair<std::regex, const char*>> kKnown = {
+        {std::regex("/TARGET_MODE$"),
+         "a block takes only a mode its MODE_BLK/Permitted names, and a class may choose another"},
+    };
+    for (const auto& [pattern, why] : kKnown)
+        if (std::regex_search(element, pattern)) return why;
+    return nullptr;
+}
+
+// Puts another pattern than what a download must write into the device: the
+// bits of every writable element that must hold a value inverted, so that a
+// write left out shows as the wrong bytes. The device's identity and write
+// lock stay.
+void FillWithAnotherPattern(frame::SimulatedDevice& device, const platform::rt::Parameters& parameters,
+                            const std::vector<Expected>& expected) {
+    std::map<Address, std::vector<uint8_t>> flips;
+    for (const Expected& e : expected) {
+        const clsDataElement* el = ElementOf(parameters, e.name);
+        if (!el || e.value.IsEmpty() || !IsCoded(*el) || KeptAsTheDeviceHasIt(*el) ||
+            (el->ElementMode & clsDataElement::kModeCommand) != 0)
+            continue;
+        const Address address{static_cast<uint8_t>(el->Slot), static_cast<uint8_t>(el->index)};
+        if (!device.IsWritable(address.first, address.second)) continue;
+        auto& flip = flips[address];
+        flip.resize(device.Bytes(address.first, address.second).size());
+        const ByteRange range = BytesOf(*el);
+        for (size_t i = range.from; i < range.to && i < flip.size(); ++i) flip[i] |= range.mask;
+    }
+    for (const auto& [address, flip] : flips) {
+        std::vector<uint8_t> bytes = device.Bytes(address.first, address.second);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] ^= flip[i];
+        device.SetBytes(address.first, address.second, bytes);
+    }
+}
+
 // Compares the bytes of every writable device parameter with the coding of
-// what its elements must hold; commands, and the parameters whose writes the
-// device refused (`refused`, slot and index), are left out. An element that
+// what its elements must hold; commands are left out. An element that must
+// hold a value and was never written (`written`, slot and index) fails, and
+// so does one whose write the device refused (`refused`) unless the refusal
+// is known. An element that
 // must hold no value is not written: the device keeps the bytes it held
 // `before` the download, and the download says why (`said`: the addresses of
 // the refusals it named). Answers the elements left unwritten.
 std::vector<std::string> CompareDevice(Mismatches& report, const frame::SimulatedDevice& device,
                                        const platform::rt::Parameters& parameters,
                                        const std::vector<Expected>& expected, const std::set<Address>& refused,
+                                       const std::set<Address>& written, int32_t userLevel,
                                        const std::map<Address, std::vector<uint8_t>>& before,
                                        const std::set<Address>& said) {
     std::vector<std::string> unwritten;
+    std::set<Address> noValueAt;
+    for (const Expected& e : expected)
+        if (const clsDataElement* el = ElementOf(parameters, e.name); el && e.value.IsEmpty() && IsCoded(*el))
+            noValueAt.insert({static_cast<uint8_t>(el->Slot), static_cast<uint8_t>(el->index)});
+    // At selector 0 the AI and totaliser blocks from slot 5 on are off the bus.
+    const bool blocksFrom5 = std::none_of(expected.begin(), expected.end(), [](const Expected& e) {
+        return e.name == dtm::kIdentNumberSelectorPath && !e.value.IsEmpty() && com::CDbl(e.value) == 0;
+    });
     for (const Expected& e : expected) {
         const clsDataElement* el = ElementOf(parameters, e.name);
         // A command is no value of the data set: the device's bytes say what it does.
         if (!el || !IsCoded(*el) || (el->ElementMode & clsDataElement::kModeCommand) != 0) continue;
         const auto slot = static_cast<uint8_t>(el->Slot), index = static_cast<uint8_t>(el->index);
         if (!device.IsWritable(slot, index)) continue;
+        if (!blocksFrom5 && el->Slot >= 5 &&
+            (el->BlockType == pbfFunctionAIBlock || el->BlockType == pbfFunctionTOTBlock)) {
+            const auto was = before.find({slot, index});
+            const ByteRange range = BytesOf(*el);
+            if (was != before.end() && Hex(device.Bytes(slot, index), range) != Hex(was->second, range))
+                report.Add(e.name, "written, though its block is off the bus at selector 0");
+            continue;
+        }
         if (refused.count({slot, index})) {
-            report.Note(e.name + ": the device refused its write");
+            if (const char* why = KnownRefusal(e.name)) report.Note(e.name + ": the device refused its write, " + why);
+            else report.Add(e.name, "the device refused its write");
             continue;
         }
         const std::vector<uint8_t> held = device.Bytes(slot, index);
         const ByteRange range = BytesOf(*el);
+        // Not written: an element the user may not write, and one of a
+        // parameter that holds an element without value (a download does not
+        // code it): the device keeps its bytes.
+        if (el->RequiredUserLevel > userLevel || (!e.value.IsEmpty() && noValueAt.count({slot, index}))) {
+            const auto was = before.find({slot, index});
+            const ByteRange range = BytesOf(*el);
+            if (was != before.end() && Hex(device.Bytes(slot, index), range) != Hex(was->second, range))
+                report.Add(e.name, el->RequiredUserLevel > userLevel ? "written, though the user may not write it"
+                                                                     : "written, though its parameter holds no value");
+            continue;
+        }
+        if (!e.value.IsEmpty() && !written.count({slot, index}) && !KeptAsTheDeviceHasIt(*el)) {
+            report.Add(e.name, "never written");
+            continue;
+        }
         if (e.value.IsEmpty()) {
             unwritten.push_back(e.name);
             const auto was = before.find({slot, index});
@@ -776,6 +929,8 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
     } else if (!loaded.SetCommunication()) {
         download.Fail("the loaded instance did not connect");
     } else {
+        device.KeepLast(1 << 16);
+        FillWithAnotherPattern(device, *loaded.Context()->Parameters(), expected);
         std::map<Address, std::vector<uint8_t>> before;
         for (const Address& address : device.Addresses()) before[address] = device.Bytes(address.first, address.second);
         const size_t firstTransaction = device.Log().size();
@@ -783,13 +938,15 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
         const frame::TransferOutcome outcome = loaded.Download();
         if (!outcome.finished) download.Fail("the download did not finish");
         // What the device itself refused (a mode its block does not permit) it does not hold.
-        std::set<Address> refused;
+        std::set<Address> refused, written;
         const auto& log = device.Log();
         for (size_t i = std::max(firstTransaction, log.first()); i < log.size(); ++i)
-            if (log[i].request.write && !log[i].answer.Ok()) refused.insert({log[i].request.slot, log[i].request.index});
+            if (log[i].request.write)
+                (log[i].answer.Ok() ? written : refused).insert({log[i].request.slot, log[i].request.index});
         const auto& parameters = *loaded.Context()->Parameters();
         const std::vector<std::string> unwritten =
-            CompareDevice(download, device, parameters, expected, refused, before,
+            CompareDevice(download, device, parameters, expected, refused, written,
+                          loaded.Context()->UserLevel(), before,
                           SaidHoldingNoValue(parameters, errorsBeforeDownload));
         // A request the DTM could not code is no value the device refused;
         // one holding no value is named by CompareDevice.
@@ -807,6 +964,23 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
             download.Fail("the DTM reported the download as failed");
     }
     return {saved, document, download};
+}
+
+const char* FaultKnownFor(const std::vector<KnownFault>& known, frame::SimulatedDevice::Model model,
+                          const std::string& name) {
+    for (const KnownFault& k : known)
+        if (name == k.className && (!k.model || *k.model == model)) return k.fault;
+    return nullptr;
+}
+
+void JudgeCase(const std::string& heading, const std::string& failures, const char* fault) {
+    if (!fault) {
+        if (!failures.empty()) ADD_FAILURE() << heading << failures;
+    } else if (failures.empty()) {
+        ADD_FAILURE() << heading << " passes now: take it off the known faults (" << fault << ")";
+    } else {
+        std::printf("[  KNOWN   ] %s: %s\n", heading.c_str(), fault);
+    }
 }
 
 void SweepTest::Reset() {

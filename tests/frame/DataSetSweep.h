@@ -55,6 +55,10 @@ bool IsCoded(const clsDataElement& el);
 // `bytes` at the element's place, the other bytes left as they are. False
 // when the value does not fit the coding (the test's own mistake).
 bool Encode(const clsDataElement& el, const platform::Variant& value, std::vector<uint8_t>& bytes);
+// The test's own decoding of the element's place in the parameter's bytes:
+// what the device means by them (Empty for a float coded as "no value" and
+// for bytes that code nothing).
+platform::Variant Decode(const clsDataElement& el, const std::vector<uint8_t>& bytes);
 // The same into the device's memory.
 bool PutIntoDevice(frame::SimulatedDevice& device, const clsDataElement& el, const platform::Variant& value);
 // Whether the element's value is a unit code: an Unsigned16 whose list holds
@@ -84,10 +88,16 @@ struct Target {
 // device keeps its own value). `noValue`: the device codes the class's values
 // as "no value", which leaves an element never read holding none; every path
 // must carry no value, and a download must not code it (it says why).
+// `thenUnitsAtSelector0`: after the upload every unit is changed offline, the
+// selector set to 0, which takes blocks 5 to 8 off the bus, and their units
+// changed once more (which converts none of their values): the paths carry
+// what the instance then holds, values in other units than their unit
+// element's among it.
 struct ValueClass {
     const char* name;
     platform::Variant (*valueFor)(const Target& target);
     bool noValue = false;
+    bool thenUnitsAtSelector0 = false;
 };
 // The classes of the device sweep.
 const std::vector<ValueClass>& DeviceValueClasses();
@@ -137,7 +147,9 @@ std::string ChangedBetween(const ElementValues& before, const ElementValues& aft
 // ---- The rows of a page ----
 
 // Calls `visit` with every row of the page while it is shown: each tab of
-// each tab strip is chosen in turn, a strip once (its path goes into `strips`).
+// each visible tab strip is chosen in turn, and under each tab the strips it
+// shows (those in `strips` are not walked again; the strips walked at the
+// page's top go into it).
 void ShowEveryRow(platform::ui::UserControl& page, std::set<std::string>& strips,
                   const std::function<void(platform::ctl::ctlParameter&)>& visit);
 
@@ -167,6 +179,21 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
 
 // The frame's device type document for a model.
 std::string TypeDocument(frame::SimulatedDevice::Model model);
+
+// A case that fails today for a fault being mended elsewhere: the model (none:
+// both), the class's name and the fault.
+struct KnownFault {
+    std::optional<frame::SimulatedDevice::Model> model;
+    const char* className;
+    const char* fault;
+};
+// The fault of the case of `model` and the class `name`; null when it is not known.
+const char* FaultKnownFor(const std::vector<KnownFault>& known, frame::SimulatedDevice::Model model,
+                          const std::string& name);
+// A case's outcome: its `failures` ("" when none) fail it, unless the case
+// is known to fail for `fault`; a known case that passes fails too, so that
+// its entry goes.
+void JudgeCase(const std::string& heading, const std::string& failures, const char* fault);
 
 // A sweep's case: a model and the index of a class; the event loop, the
 // message boxes, the error sink and the environment fresh for each.

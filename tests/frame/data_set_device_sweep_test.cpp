@@ -1,13 +1,16 @@
-// Every element an upload fills, for both models and each class of values a
-// device may hold: what the device coded comes back unchanged from the
-// upload, from a save and load, from the instance's parameter document in a
-// new instance, and from a download of the loaded instance into the device;
-// a float the device coded as "no value" is no value on every path, which a
-// download does not code as a number but refuses, saying why.
+// Every element an upload fills (the set pinned from the model, and its size
+// for each class), for both models and each class of values a device may
+// hold: what the device coded, by the test's own decoding of its answer,
+// comes back unchanged from the upload, from a save and load, from the
+// instance's parameter document in a new instance, and from a download of the
+// loaded instance into a device holding another pattern, every write made and
+// taken; a float the device coded as "no value" is no value on every path,
+// which a download does not code as a number but refuses, saying why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -18,6 +21,10 @@
 #include "DataSetSweep.h"
 #include "frame/PageFrame.h"
 #include "platform/rt/DTMContext.h"
+#include "model/elements/ProfibusBlockFlags.h"
+#include "platform/com/Error.h"
+#include "platform/com/Variant.h"
+#include "platform/ctl/ctlParameter.h"
 #include "platform/rt/Parameters.h"
 
 namespace {
@@ -25,12 +32,71 @@ namespace {
 using namespace dtm::testing::sweep;
 using dtm::clsDataElement;
 using dtm::frame::SimulatedDevice;
+using platform::P;
 using platform::Variant;
 using Model = SimulatedDevice::Model;
 using Address = std::pair<uint8_t, uint8_t>;
 
+// The cases that fail today for a fault being mended elsewhere, each with
+// the fault: such a case must fail, any other must pass (none at present).
+const std::vector<KnownFault> kKnownFaults = {};
+
+// What the sweep pins for each class, the same for either model: how many
+// elements the upload fills (all but the secret service code at selector 1;
+// at 0 blocks 5 to 8 stay off the bus), and how many of them hold the
+// class's values.
+enum class Pinned { Filled, SetByTheClass };
+size_t PinnedCount(const std::string& className, Pinned what) {
+    struct Counts {
+        const char* name;
+        size_t filled, set;
+    };
+    static const Counts kCounts[] = {
+        {"HighestOfCoding", 683, 643},     {"LowestOfCoding", 683, 643},
+        {"ProfileStartValues", 683, 140},  {"SmallestFloats", 683, 140},
+        {"NaNsWithPayload", 683, 140},     {"JustAboveRange", 683, 19},
+        {"JustBelowRange", 683, 19},       {"CodesListsLack", 683, 184},
+        {"MidValuesOtherUnits", 405, 381}, {"TextUnits", 683, 152},
+        {"TextsOfTheUpperHalf", 683, 23},  {"UnitCodesUpTo32767", 683, 18},
+        {"UnitCodesFrom32768", 683, 18},   {"FloatsWithoutValue", 683, 146},
+        {"InfinitiesAndNaN", 683, 140},    {"MidValuesThenUnitsAtSelector0", 683, 655},
+    };
+    for (const Counts& c : kCounts)
+        if (className == c.name) return what == Pinned::Filled ? c.filled : c.set;
+    return 0;
+}
+
 class DeviceValueSweep : public SweepTest {
 protected:
+    // The elements an upload reads from the model: those marked for the
+    // upload (or in a record marked so), coded in a parameter the device has,
+    // not secret; the AI and
+    // totaliser blocks from slot 5 on only while the selector the device
+    // holds (by the test's decoding) is not 0.
+    static std::vector<P<clsDataElement>> ElementsTheUploadFills(const platform::rt::Parameters& parameters,
+                                                                 const SimulatedDevice& device) {
+        const auto& selector = dynamic_cast<const clsDataElement&>(*parameters.Item("PHYS/IDENT_NUMBER_SELECTOR"));
+        const Variant code = Decode(selector, device.Bytes(static_cast<uint8_t>(selector.Slot), static_cast<uint8_t>(selector.index)));
+        const bool blocksFrom5 = platform::com::CDbl(code) != 0;
+        std::vector<P<clsDataElement>> pinned;
+        // An element is read on its own or with its record ("X/" of "X/Y").
+        const auto uploaded = [&](const clsDataElement& el) {
+            if ((el.ElementMode & clsDataElement::kModeUpload) != 0) return true;
+            const size_t cut = el.Name.rfind('/');
+            const auto record = cut == std::string::npos ? nullptr
+                                : std::dynamic_pointer_cast<clsDataElement>(parameters.Find(el.Name.substr(0, cut + 1)));
+            return record && record.get() != &el && (record->ElementMode & clsDataElement::kModeUpload) != 0;
+        };
+        for (const auto& item : parameters) {
+            auto el = std::dynamic_pointer_cast<clsDataElement>(item);
+            if (!el || !IsCoded(*el) || el->Secret || !uploaded(*el) || !device.HasParameter(el->Slot, el->index))
+                continue;
+            const bool switchable = el->BlockType == dtm::pbfFunctionAIBlock || el->BlockType == dtm::pbfFunctionTOTBlock;
+            if (el->Slot >= 5 && switchable && !blocksFrom5) continue;
+            pinned.push_back(std::move(el));
+        }
+        return pinned;
+    }
     static std::map<Address, std::vector<uint8_t>> Memory(const SimulatedDevice& device) {
         std::map<Address, std::vector<uint8_t>> memory;
         for (const Address& address : device.Addresses()) memory[address] = device.Bytes(address.first, address.second);
@@ -44,6 +110,17 @@ protected:
     static bool Overlap(const ByteRange& a, const ByteRange& b) {
         return a.from < b.to && b.from < a.to && (a.mask & b.mask) != 0;
     }
+    // An edit as a page makes it: the value written, then the notice; a
+    // refusal is the report's.
+    static void Edit(platform::rt::Parameters& parameters, clsDataElement& el, const Variant& value,
+                     Mismatches& report) {
+        try {
+            el.TransientValue = value;
+            parameters.NotifyChange(parameters.Item(el.Name), "");
+        } catch (const platform::com::ComError& e) {
+            report.Fail(el.Name + " = " + Shown(value) + " was refused offline: " + e.what());
+        }
+    }
     static Address AddressOf(const clsDataElement& el) {
         return {static_cast<uint8_t>(el.Slot), static_cast<uint8_t>(el.index)};
     }
@@ -56,7 +133,7 @@ TEST_P(DeviceValueSweep, WhatTheDeviceCodedComesBackOnEveryPath) {
     ASSERT_TRUE(frame.Started());
     SimulatedDevice& device = frame.Device();
     device.KeepLast(1 << 16);
-    const platform::rt::Parameters& parameters = *frame.Ctx().Parameters();
+    platform::rt::Parameters& parameters = *frame.Ctx().Parameters();
 
     // The class's values into the device; bytes that two elements share get
     // the first one's value.
@@ -77,33 +154,44 @@ TEST_P(DeviceValueSweep, WhatTheDeviceCodedComesBackOnEveryPath) {
     }
     const auto held = Memory(device);
 
+    // The elements an upload must fill, pinned from the model before it: every
+    // coded element of a device parameter but the secret, those of the blocks
+    // the device's ident number selector takes off the bus left out.
+    const std::vector<P<clsDataElement>> pinned = ElementsTheUploadFills(parameters, device);
+
     ASSERT_TRUE(frame.Connect());
     const size_t firstTransaction = device.Log().size();
     const auto uploaded = frame.Session().Upload();
     ASSERT_TRUE(uploaded.finished);
-    std::set<Address> read;
+    // What the device answered to each read of the upload.
+    std::map<Address, std::vector<uint8_t>> answered;
     const auto& log = device.Log();
     for (size_t i = std::max(firstTransaction, log.first()); i < log.size(); ++i)
-        if (!log[i].request.write && log[i].answer.Ok()) read.insert({log[i].request.slot, log[i].request.index});
+        if (!log[i].request.write && log[i].answer.Ok())
+            answered[{log[i].request.slot, log[i].request.index}] = log[i].answer.data;
 
-    // Each element the upload filled must hold what the device coded: the
-    // class's value (no value where the device coded it as none), or what
-    // the device answered where it has no value of the class or answers a
-    // live one.
+    // Each element must hold what the device coded, by the test's own
+    // decoding of the bytes the device answered: the class's value where it
+    // set one (no value where the device coded it as none), else the device's
+    // own (a factory value, or a live one).
     Mismatches upload("the upload");
     std::vector<Expected> expected;
-    for (const auto& item : parameters) {
-        const auto el = std::dynamic_pointer_cast<clsDataElement>(item);
-        if (!el || !IsCoded(*el) || el->Secret || !read.count(AddressOf(*el))) continue;
-        const Address address = AddressOf(*el);
-        const bool live = !SameBytes(held.at(address), device.Bytes(address.first, address.second), BytesOf(*el));
-        const auto it = put.find(el->Name);
-        const bool ours = it != put.end() && !live;
-        const Variant want = ours ? (valueClass.noValue ? Variant() : it->second) : Variant(el->DeviceValue);
-        if (ours) {
-            if (const std::string what = Difference(*el, el->DeviceValue, want); !what.empty())
-                upload.Add(el->Name, "read as " + what);
+    size_t setAndFilled = 0;
+    for (const auto& el : pinned) {
+        const auto answer = answered.find(AddressOf(*el));
+        if (answer == answered.end()) {
+            upload.Add(el->Name, "never read");
+            continue;
         }
+        const Variant want = Decode(*el, answer->second);
+        const auto it = put.find(el->Name);
+        if (it != put.end() && SameBytes(held.at(AddressOf(*el)), answer->second, BytesOf(*el))) {
+            ++setAndFilled;
+            if (const std::string what = Difference(*el, want, valueClass.noValue ? Variant() : it->second); !what.empty())
+                upload.Add(el->Name, "the test's own coding and decoding differ: " + what);
+        }
+        if (const std::string what = Difference(*el, el->DeviceValue, want); !what.empty())
+            upload.Add(el->Name, "read as " + what);
         if (const std::string what = Difference(*el, el->TransientValue, want); !what.empty())
             upload.Add(el->Name, what);
         std::string unitFault;
@@ -111,18 +199,42 @@ TEST_P(DeviceValueSweep, WhatTheDeviceCodedComesBackOnEveryPath) {
         if (!unitFault.empty()) upload.Add(el->Name, unitFault);
     }
     if (!upload.Empty() && !uploaded.ok) upload.Fail("the DTM reported the upload as failed");
+    if (valueClass.thenUnitsAtSelector0) {
+        // Each unit to the next of its list, then the selector to 0, which
+        // takes blocks 5 to 8 off the bus with values converted offline; then
+        // their units once more, which converts nothing of theirs: their
+        // values stay in the units they had, as a load must keep them.
+        const auto nextUnits = [&](bool offTheBusOnly) {
+            for (const auto& el : pinned) {
+                if (!IsUnitElement(*el) || (offTheBusOnly && (el->Slot < 5 || !el->Name.starts_with("FUNC/")))) continue;
+                const auto list = platform::ctl::ParseValueList(std::string(el->ValueList));
+                const auto at = std::find_if(list.begin(), list.end(), [&](const auto& e) {
+                    return platform::com::CDbl(el->TransientValue) == e.code;
+                });
+                const int64_t code = at == list.end() || at + 1 == list.end() ? list.front().code : (at + 1)->code;
+                Edit(parameters, *el, Variant::Int(static_cast<int16_t>(code)), upload);
+            }
+        };
+        nextUnits(false);
+        Edit(parameters, dynamic_cast<clsDataElement&>(*parameters.Item("PHYS/IDENT_NUMBER_SELECTOR")), Variant::Int(0), upload);
+        nextUnits(true);
+        expected.clear();
+        for (const auto& el : pinned) expected.push_back(ExpectedOf(*el, el->TransientValue));
+    }
+    EXPECT_EQ(expected.size(), PinnedCount(valueClass.name, Pinned::Filled)) << "elements the upload fills";
+    EXPECT_EQ(setAndFilled, PinnedCount(valueClass.name, Pinned::SetByTheClass))
+        << "elements set to the class's values";
 
-    const auto setAndFilled = std::count_if(expected.begin(), expected.end(), [&](const Expected& e) {
-        return put.count(e.name) != 0;
-    });
     std::vector<Mismatches> reports{upload};
     for (auto& report : CarryThroughEveryPath(frame.Registry(), frame.Session(), TypeDocument(model), device, expected))
         reports.push_back(std::move(report));
+    std::string failures;
     for (const Mismatches& report : reports)
-        if (!report.Empty())
-            ADD_FAILURE() << SimulatedDevice::ModelName(model) << ", device values " << valueClass.name << " ("
-                          << expected.size() << " elements the upload filled, " << setAndFilled
-                          << " of them set to the class's values), " << report.Report();
+        if (!report.Empty()) failures += "\n" + report.Report();
+    const std::string heading = SimulatedDevice::ModelName(model) + ", device values " + valueClass.name + " (" +
+                                std::to_string(expected.size()) + " elements the upload filled, " +
+                                std::to_string(setAndFilled) + " of them set to the class's values)";
+    JudgeCase(heading, failures, FaultKnownFor(kKnownFaults, model, valueClass.name));
 }
 
 std::string NameOf(const ::testing::TestParamInfo<SweepTest::ParamType>& info) {

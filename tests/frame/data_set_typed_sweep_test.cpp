@@ -1,15 +1,19 @@
 // What a user types into every editable row of the offline parameterisation
-// (function 1) and the profile block view (function 8), for both models: each
-// value a row takes is what its element then holds, and it comes back from a
-// save and load, from the instance's parameter document in a new instance and
-// from a download of the loaded instance; a value a row refuses changes
-// nothing in the data set.
+// (function 1) and the profile block view (function 8), for both models, the
+// rows of every tab reached (their number pinned) and the ident number
+// selector typed last: each value inside what its element takes is taken, and
+// its element then holds it as typed; it comes back from a save and load,
+// from the instance's parameter document in a new instance and from a
+// download of the loaded instance into a device holding another pattern; a
+// value a row refuses, or takes without effect, changes nothing in the data
+// set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -21,6 +25,7 @@
 #include "core/services/ProjectHelpers.h"
 #include "frame/PageFrame.h"
 #include "platform/app/ErrorSink.h"
+#include "platform/com/TextCoding.h"
 #include "platform/ctl/RowInput.h"
 #include "platform/ctl/ctlParameter.h"
 #include "platform/rt/DTMContext.h"
@@ -72,9 +77,12 @@ struct TypedClass {
     Variant (*text)(int32_t length);
     // Whether the units are changed once every row is typed.
     bool changeUnits;
-    // Whether every unit change must be taken, and every value typed at or
-    // beyond the profile's "no limit" keep its number through it.
+    // Whether every value typed at or beyond the profile's "no limit" must
+    // keep its number through the unit changes.
     bool noLimitsKept = false;
+    // Whether a unit or channel change may be refused: the values typed lie
+    // beyond what some units can hold.
+    bool unitsMayBeRefused = false;
 };
 
 const TypedClass kTypedClasses[] = {
@@ -88,7 +96,7 @@ const TypedClass kTypedClasses[] = {
          const double mid = lo / 2 + hi / 2;
          return integer ? std::floor(mid) + 0.5 : mid + std::min((hi - lo) / 7, 100.125);
      },
-     [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str(" Mid <&>\"'"); }, true},
+     [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str(" Mid <&>\"'"); }, true, false, true},
     // Values far beyond any process a unit or a channel changed afterwards
     // could convert: a change refused for them must leave everything as it was.
     {"LargeValuesThenUnits",
@@ -96,7 +104,7 @@ const TypedClass kTypedClasses[] = {
          const double mid = lo / 2 + hi / 2;
          return integer ? std::floor(mid) + 0.5 : hi - lo > 1E+30 ? 1.0125E+37 : mid;
      },
-     [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str("x"); }, true},
+     [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str("x"); }, true, false, true},
     // The profile's "no limit" in every float without a range: it means "no
     // limit" in any unit, so the units changed afterwards are taken and
     // leave it as it is.
@@ -107,6 +115,23 @@ const TypedClass kTypedClasses[] = {
      },
      [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str("x"); }, true, true},
 };
+
+// The functions walked, in this order: the offline parameterisation and the
+// profile block view.
+constexpr int32_t kWalkedFunctions[] = {1, 8};
+// The elements with an editable row in each, of either model: every one must
+// be reached, whichever tab strip shows it.
+size_t EditableRowsOf(int32_t function) { return function == 1 ? 173 : 226; }
+// Elements of the AI blocks 2 to 7 that only a tab of function 1 shows.
+constexpr const char* kReachedOnlyInTabs[] = {"FSAFE_VALUE", "OUT_UNIT_TEXT"};
+
+// The cases that fail today for a fault being mended elsewhere, each with
+// the fault: such a case must fail, any other must pass (none at present).
+const std::vector<KnownFault> kKnownFaults = {};
+
+// Whether a new value of the element converts others into another unit: a
+// unit, or an AI block's channel.
+bool ChangesUnits(const clsDataElement& el) { return IsUnitElement(el) || el.Name.ends_with("/AI/CHANNEL"); }
 
 // The profile's start value of a limit, "no limit".
 constexpr double kNoLimit = 3.402823E+38;
@@ -160,22 +185,22 @@ protected:
     }
 
     // Gives the row its input; True when the row took it.
-    static bool Give(ctlParameter& row, const Input& input, std::string& shaped) {
+    static bool Give(ctlParameter& row, const Input& input) {
         switch (input.kind) {
             case Input::Kind::Select: return ctl::RowInput::Select(row, input.code);
             case Input::Kind::Bits: return ctl::RowInput::SetBits(row, input.bits);
             case Input::Kind::Text: break;
         }
         if (!ctl::RowInput::Type(row, input.text)) return false;
-        shaped = com::CStr(row.Value());  // cut and upper-cased as the row does
         const bool committed = ctl::RowInput::Commit(row);
         const std::string icon = row.StatusIconKey();
         return committed && icon != "InputErr" && icon != "RangeErr";
     }
 
-    // "" when the element holds what the row took; else what it holds instead.
-    static std::string HeldAsTyped(const clsDataElement& el, const Input& input, const std::string& shaped) {
-        const Variant& held = el.TransientValue;
+    // "" when `held` is what the user gave the row: the text as typed, the
+    // number typed (an integer row's rounded), the code or bits chosen; else
+    // what it is instead.
+    static std::string HeldAsTyped(const clsDataElement& el, const Variant& held, const Input& input) {
         bool same = false;
         try {
             switch (input.kind) {
@@ -189,11 +214,11 @@ protected:
                 }
                 case Input::Kind::Text: {
                     if (el.ValueType == 14) {
-                        same = held.IsString() && held.StrRef() == shaped;
+                        same = held.IsString() && held.StrRef() == input.text;
                         break;
                     }
                     double typed = 0;
-                    if (!com::ParseNumber(shaped, typed) || !held.IsNumberType() || held.IsString()) break;
+                    if (!com::ParseNumber(input.text, typed) || !held.IsNumberType() || held.IsString()) break;
                     const double number = com::CDbl(held);
                     if (IsIntegerElement(el)) same = number == std::floor(number) && std::abs(number - typed) <= 0.5;
                     else same = number == typed || static_cast<float>(number) == static_cast<float>(typed);
@@ -203,28 +228,61 @@ protected:
         } catch (const com::ComError&) {
             same = false;
         }
-        return same ? "" : "given " + (input.kind == Input::Kind::Text ? "\"" + shaped + "\"" : Given(input)) +
-                               ", holds " + Shown(held);
+        return same ? "" : "given " + Given(input) + ", holds " + Shown(held);
     }
 
-    // Gives the row bound to `el` its input and checks the outcome: a value
-    // taken is what the element holds; an input that leaves the element as it
-    // was (refused, or its value already) changes no other element either.
-    void Enter(ctlParameter& row, clsDataElement& el, const Input& input, Mismatches& typing) {
+    // Whether the input lies inside what the element takes: a number inside
+    // its range (else its type's limits), an integer row's after rounding; a
+    // text no longer than its length; a code or bits of the row's list.
+    static bool Inside(const clsDataElement& el, const ctlParameter& row, const Input& input) {
+        const auto list = ListOf(row);
+        const auto listed = [&](int64_t code) {
+            return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.code == code; });
+        };
+        switch (input.kind) {
+            case Input::Kind::Select: return listed(input.code);
+            case Input::Kind::Bits: return std::all_of(input.bits.begin(), input.bits.end(), listed);
+            case Input::Kind::Text: break;
+        }
+        if (el.ValueType == 14)
+            return static_cast<int64_t>(com::Latin1FromUtf8(input.text).size()) <= el.ValueTypeLength;
+        // The ranges are stated in the element's initial unit: a value in
+        // another is not judged here.
+        if (el.nTransientUnit != el.nInitUnit && RangeOf(el)) return false;
+        double typed = 0;
+        const auto bounds = Bounds(el);
+        if (!bounds || !com::ParseNumber(input.text, typed)) return false;
+        // The number as the element holds it: an integer's rounded, a float's Single.
+        typed = IsIntegerElement(el) ? std::round(typed) : static_cast<double>(static_cast<float>(typed));
+        return typed >= bounds->first && typed <= bounds->second;
+    }
+
+    // Gives the row bound to `el` its input and checks the outcome: an input
+    // inside what the element takes is taken (unless `mayRefuse`, or the
+    // refusal is on the known list), and the element then holds it as given;
+    // an input that leaves the element as it was (refused, or its value
+    // already) changes no other element either.
+    void Enter(ctlParameter& row, clsDataElement& el, const Input& input, Mismatches& typing, bool mayRefuse = false) {
         const ElementValues before = ValuesOf(*frame->Ctx().Parameters());
         const size_t errorsBefore = platform::app::ErrorSink::Instance().Errors().size();
-        std::string shaped;
-        const bool taken = Give(row, input, shaped);
+        const bool taken = Give(row, input);
         if (row.Editing()) ctl::RowInput::Cancel(row);
         const bool changed = !dtm::IsSameValue(before.at(el.Name).first, el.TransientValue) ||
                              before.at(el.Name).second != el.nTransientUnit;
         if (taken && changed) {
             ++accepted;
             heldAsTaken[el.Name] = el.TransientValue;
-            if (const std::string what = HeldAsTyped(el, input, shaped); !what.empty()) typing.Add(el.Name, what);
+            if (const std::string what = HeldAsTyped(el, el.TransientValue, input); !what.empty())
+                typing.Add(el.Name, what);
             return;
         }
-        if (!taken) refusals.push_back(el.Name + " " + Given(input) + (row.IconToolTip().empty() ? "" : ": " + row.IconToolTip()));
+        const std::string why = row.IconToolTip().empty() ? "" : ": " + row.IconToolTip();
+        if (!taken) {
+            refusals.push_back(el.Name + " " + Given(input) + why);
+            if (!mayRefuse && Inside(el, row, input)) typing.Add(el.Name, "refused " + Given(input) + ", inside what it takes" + why);
+        } else if (!HeldAsTyped(el, before.at(el.Name).first, input).empty()) {
+            typing.Add(el.Name, "took " + Given(input) + " but still holds " + Shown(el.TransientValue));
+        }
         const std::string what = ChangedBetween(before, ValuesOf(*frame->Ctx().Parameters()));
         if (what.empty()) return;
         std::string raised;
@@ -247,32 +305,41 @@ TEST_P(TypedValueSweep, WhatTheUserTypedComesBackOnEveryPath) {
     frame = std::make_unique<dtm::frame::PageFrame>(TypeDocument(model), model);
     ASSERT_TRUE(frame->Started());
 
-    Mismatches typing("typing into the rows (each value taken is held, each refused one changes nothing)");
+    Mismatches typing("typing into the rows (each value inside what its element takes is taken and held as given, "
+                      "each refused one changes nothing)");
     std::set<std::string> typed, unitsChanged;
     std::vector<std::string> rowElements;
-    for (const int32_t function : {1, 8}) {
+    std::map<int32_t, std::set<std::string>> editableIn;  // the elements with an editable row, by function
+    // The selector goes last of all: at 0 it hides the blocks from slot 5 on
+    // in both functions.
+    const auto isSelector = [](const clsDataElement& el) { return el.Name == "PHYS/IDENT_NUMBER_SELECTOR"; };
+    for (const int32_t function : kWalkedFunctions) {
         const auto page = frame->Open(function);
         ASSERT_NE(page, nullptr) << "function " << function;
         auto& view = dynamic_cast<ui::UserControl&>(*page->Page());
+        // The element of an editable row shown now, counted as reached; none
+        // for one the sweep leaves as the device has it.
         const auto editable = [&](const ctlParameter& row) -> P<clsDataElement> {
             auto el = std::dynamic_pointer_cast<clsDataElement>(row.Bound());
-            if (!el || row.ReadOnly() || !row.EffectiveVisible() || KeptAsTheDeviceHasIt(*el)) return nullptr;
-            return el;
+            if (!el || row.ReadOnly() || !row.EffectiveVisible()) return nullptr;
+            editableIn[function].insert(el->Name);
+            return KeptAsTheDeviceHasIt(*el) ? nullptr : el;
         };
-        // The selector goes last: at 0 it hides the blocks from slot 5 on.
-        const auto last = [](const clsDataElement& el) { return el.Name == "PHYS/IDENT_NUMBER_SELECTOR"; };
+        const bool lastFunction = function == kWalkedFunctions[std::size(kWalkedFunctions) - 1];
         std::set<std::string> strips;
         ShowEveryRow(view, strips, [&](ctlParameter& row) {
             const auto el = editable(row);
-            if (!el || last(*el) || !typed.insert(el->Name).second) return;
+            if (!el) return;
+            if (isSelector(*el) || !typed.insert(el->Name).second) return;
             rowElements.push_back(el->Name);
-            if (const auto input = InputFor(typedClass, row, *el)) Enter(row, *el, *input, typing);
+            if (const auto input = InputFor(typedClass, row, *el))
+                Enter(row, *el, *input, typing, typedClass.unitsMayBeRefused && ChangesUnits(*el));
         });
         strips.clear();
         ShowEveryRow(view, strips, [&](ctlParameter& row) {
             const auto el = editable(row);
             if (!el) return;
-            if (last(*el) && typed.insert(el->Name).second) {
+            if (lastFunction && isSelector(*el) && typed.insert(el->Name).second) {
                 rowElements.push_back(el->Name);
                 if (const auto input = InputFor(typedClass, row, *el)) Enter(row, *el, *input, typing);
             }
@@ -284,13 +351,17 @@ TEST_P(TypedValueSweep, WhatTheUserTypedComesBackOnEveryPath) {
             Input input;
             input.kind = Input::Kind::Select;
             input.code = static_cast<int32_t>(at == list.end() || at + 1 == list.end() ? list.front().code : (at + 1)->code);
-            Enter(row, *el, input, typing);
-            if (typedClass.noLimitsKept && com::CDbl(el->TransientValue) != input.code)
-                typing.Add(el->Name, "refused the unit " + std::to_string(input.code) +
-                                         (row.IconToolTip().empty() ? "" : ": " + row.IconToolTip()));
+            Enter(row, *el, input, typing, typedClass.unitsMayBeRefused);
         });
     }
     ASSERT_FALSE(rowElements.empty());
+    EXPECT_EQ(typed.count("PHYS/IDENT_NUMBER_SELECTOR"), 1U) << "the selector was never typed";
+    for (const int32_t function : kWalkedFunctions)
+        EXPECT_EQ(editableIn[function].size(), EditableRowsOf(function))
+            << "elements with an editable row reached in function " << function;
+    for (const char* name : kReachedOnlyInTabs)
+        for (const int n : {2, 3, 5, 6, 7})
+            EXPECT_EQ(typed.count("FUNC/" + std::to_string(n) + "/AI/" + name), 1U) << "AI " << n << " " << name;
 
     ASSERT_GT(accepted, 0U) << "no row took its input";
     if (typedClass.noLimitsKept) {
@@ -316,10 +387,12 @@ TEST_P(TypedValueSweep, WhatTheUserTypedComesBackOnEveryPath) {
     for (auto& report : CarryThroughEveryPath(frame->Registry(), frame->Session(), TypeDocument(model),
                                               frame->Device(), expected))
         reports.push_back(std::move(report));
+    std::string failures;
     for (const Mismatches& report : reports)
-        if (!report.Empty())
-            ADD_FAILURE() << SimulatedDevice::ModelName(model) << ", typed " << typedClass.name << " ("
-                          << expected.size() << " elements with an editable row), " << report.Report();
+        if (!report.Empty()) failures += "\n" + report.Report();
+    const std::string heading = SimulatedDevice::ModelName(model) + ", typed " + typedClass.name + " (" +
+                                std::to_string(expected.size()) + " elements with an editable row)";
+    JudgeCase(heading, failures, FaultKnownFor(kKnownFaults, model, typedClass.name));
 }
 
 std::string NameOf(const ::testing::TestParamInfo<SweepTest::ParamType>& info) {
