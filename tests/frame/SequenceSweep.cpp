@@ -501,8 +501,7 @@ Switches Switches::All() {
 
 Switches Switches::Mended() {
     Switches s = All();
-    for (const Op held : {Op::PartialUpload, Op::PartialDownload, Op::WindowRead, Op::DeviceSelector,
-                          Op::OfflineSelector})
+    for (const Op held : {Op::PartialUpload, Op::WindowRead})
         s.on[static_cast<size_t>(held)] = false;
     return s;
 }

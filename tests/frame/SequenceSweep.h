@@ -56,14 +56,10 @@ struct Sequence {
 
 // Which operations a run performs; a step of an operation switched off is
 // left out. Held back, until the faults they find are mended:
-// - PartialUpload: a second partial upload converts what the first one took
-//   from the device (the first one's values were labelled with a planned unit);
-// - PartialDownload: a part's values go to the device in a unit planned
-//   offline that the device does not hold, and a value read back is labelled
-//   with it;
-// - WindowRead: a window's read takes the device's number in the planned unit;
-// - DeviceSelector, OfflineSelector: an upload that reads the selector at 1
-//   while the data set holds 0 leaves blocks 5 to 8 unread.
+// - PartialUpload: a partial upload of an AI block's scale after the device's
+//   channel changed labels the scale with the new channel's unit;
+// - WindowRead: a window's read of a scale whose unit the device changed
+//   labels the device's number with the planned unit.
 // A whole upload must read every value of the blocks the device's selector
 // puts on the bus.
 struct Switches {
