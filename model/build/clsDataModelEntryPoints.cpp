@@ -158,7 +158,8 @@ void clsDataModel::EvaluateDataSetStateWhenDue(Ctx DTMContext) {
 }
 
 void clsDataModel::NoticeBatchEnded(Ctx DTMContext) {
-    m_ReportedInTransfer.clear();  // the transfer has ended
+    // The transfer has ended: its notes go, with the room they took.
+    decltype(m_ReportedInTransfer)().swap(m_ReportedInTransfer);
     if (!std::exchange(m_StateEvaluationPending, false)) return;
     EvaluateDataSetState(DTMContext);
 }
