@@ -326,8 +326,10 @@ void PageScriptInterpreter::Select(const Args& args) {
             std::none_of(entries.begin(), entries.end(), [&](const auto& e) { return e.code == code; }))
             throw unknown("code " + args[1].text);
     }
-    const bool ok = ctl::RowInput::Select(*row, static_cast<int32_t>(code));
-    Outcome("select", ok, ok ? "" : RowRefusal(*row, "select"));
+    const bool selected = ctl::RowInput::Select(*row, static_cast<int32_t>(code));
+    const std::string invalid = selected ? InvalidInput(*row) : "";
+    const bool ok = selected && invalid.empty();
+    Outcome("select", ok, ok ? "" : !invalid.empty() ? invalid : RowRefusal(*row, "select"));
 }
 
 void PageScriptInterpreter::Bits(const Args& args) {

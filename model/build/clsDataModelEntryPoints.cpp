@@ -161,7 +161,8 @@ void clsDataModel::EvaluateDataSetStateWhenDue(Ctx DTMContext) {
 }
 
 void clsDataModel::NoticeBatchEnded(Ctx DTMContext) {
-    m_ReportedInTransfer.clear();  // the transfer has ended
+    // The transfer has ended: its notes go, with the room they took.
+    decltype(m_ReportedInTransfer)().swap(m_ReportedInTransfer);
     // Also a transfer that changed nothing ends with the state the elements
     // give where the state shown was set without an evaluation (a store's or
     // a load's 0).

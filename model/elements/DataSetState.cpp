@@ -169,6 +169,9 @@ void DataSetStateTally::CountWritten(const Ctx& DTMContext, const clsDataElement
         element->StateShare(share);
         ++lookedAt_;
     }
+    // A whole upload writes every element: the list's room for all of them
+    // is not kept for the next count, which mostly meets a few.
+    std::vector<ChangeWatcher*>().swap(taken_);
 }
 
 void DataSetStateTally::Add(uint8_t share, int32_t sign) noexcept {

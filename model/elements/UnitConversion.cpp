@@ -230,4 +230,16 @@ void CheckUnitChange(platform::rt::Parameters& parameters, const clsDataModel& m
     }
 }
 
+Variant ValueInUnit(const clsPROFIBUSProfil3Units& units, const clsDataElement& target, const Variant& value,
+                    int32_t from, int32_t to) {
+    if (!units.Convertible(from, to)) return Variant::Null();
+    if (from == to || value.IsEmpty() || !com::IsNumeric(value) || IsNaN(value) || MeansNoLimit(com::CDbl(value)))
+        return value;
+    try {
+        return InElementType(target, units.CalculateUnitValue(ThroughDecimalText(value), from, to));
+    } catch (const com::ComError&) {
+        return Variant::Null();  // overflow
+    }
+}
+
 }  // namespace dtm

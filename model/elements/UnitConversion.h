@@ -44,4 +44,13 @@ void CheckUnitChange(platform::rt::Parameters& parameters, const clsDataModel& m
                      std::span<const platform::P<clsDataElement>> targets,
                      const platform::P<clsDataElement>& unitElement);
 
+// A value given in unit `from` as the target holds it in unit `to`, keeping
+// its meaning: converted in the target's type where the two units convert
+// into each other; in equal units, and no value, a value that is not numeric
+// or NaN and a value meaning "no limit" in any unit, as it is. Null
+// when the two units do not convert or the converted value does not fit the
+// target's type.
+platform::Variant ValueInUnit(const clsPROFIBUSProfil3Units& units, const clsDataElement& target,
+                              const platform::Variant& value, int32_t from, int32_t to);
+
 }  // namespace dtm

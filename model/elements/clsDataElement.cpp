@@ -321,8 +321,8 @@ bool clsDataElement::LimitsOfType(double& lo, double& hi) const {
     return true;
 }
 
-bool clsDataElement::IsValueOfItsKind(const Variant& value) const {
-    if (value.IsEmpty()) return true;
+bool clsDataElement::CanHold(const Variant& value) const {
+    if (value.IsEmpty()) return true;  // no value, which a download does not code
     const int32_t type = ValueType;
     try {
         if (IsNumericType(type)) {
@@ -527,16 +527,14 @@ std::string clsDataElement::UnitString(const Ctx& DTMContext) const {
 }
 
 void clsDataElement::UnitString(const Ctx& DTMContext, const std::string& New_UnitString) {
-    if (vb::Left(New_UnitString, 1) == "#") {
-        nTransientUnit = UnitCodeNumber(vb::Mid(New_UnitString, 2));
-        return;
-    }
+    nTransientUnit = UnitCodeOfText(DTMContext, New_UnitString);
+}
+
+int32_t clsDataElement::UnitCodeOfText(const Ctx& DTMContext, const std::string& text) const {
+    if (vb::Left(text, 1) == "#") return UnitCodeNumber(vb::Mid(text, 2));
     // An empty text is "no unit", as the Get shows unit 0.
-    if (vb::Trim(New_UnitString).empty()) {
-        nTransientUnit = 0;
-        return;
-    }
-    nTransientUnit = UnitsOf(DTMContext).PROFIBUSProfil3UnitIndex(New_UnitString);
+    if (vb::Trim(text).empty()) return 0;
+    return UnitsOf(DTMContext).PROFIBUSProfil3UnitIndex(text);
 }
 
 // ---- IPrivateDataElement ----

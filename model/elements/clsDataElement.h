@@ -163,20 +163,16 @@ public:
     // The lowest and highest number of the value type (of a bit field: of its
     // bits); false for types without limits.
     bool LimitsOfType(double& lo, double& hi) const;
-    // Whether a stored value is one of the element's kind: no value; for a
-    // number element a number (also a text that reads as one), for an
-    // integer element one a 32-bit integer holds (past its coding or with a
-    // fraction too, which the value checks flag); for a Boolean or date
-    // element a value that converts to one; for the other types any value. A
-    // text that is no number in a number element, or a number past every
-    // 32-bit integer in an integer element, is no value the element can read.
-    bool IsValueOfItsKind(const platform::Variant& value) const;
-    // Whether a typed value from a parameter document is one the element can
-    // hold: a number within its type's limits, a text or octet string of any
-    // length, and passing the element's ValueCheck, which (where there is
-    // one) decides alone. Its range, length and characters are left to the
-    // value checks, which flag a value outside them.
-    bool FitsElement(const platform::Variant& typed) const;
+    // Whether the element can hold a value, whichever way it comes (a load,
+    // a parameter document): no value; for a number element a number (also a
+    // text that reads as one), for an integer element one a 32-bit integer
+    // holds (past its coding or with a fraction too); for a Boolean or date
+    // element a value that converts to one; for the other types any value (a
+    // text or an octet string of any length). What lies outside the element's
+    // range, length or coding is held and flagged by the value checks, and a
+    // download does not code it. A document's value passes the element's
+    // ValueCheck too; a loaded one is left to the data set's own refusal.
+    bool CanHold(const platform::Variant& value) const;
     // The coding of a visible string on the device: TransactionData's packed
     // coding when bPackedCoding says so, else its visible (ISO 8859-1) one.
     int32_t StringCoding() const;
@@ -211,6 +207,10 @@ public:
     // ---- Unit text of the transient unit ----
     std::string UnitString(const Ctx& DTMContext) const;
     void UnitString(const Ctx& DTMContext, const std::string& New_UnitString);
+    // The unit code a unit text names, as the setter takes it: "#" and a
+    // code, an empty text for no unit (0), else the table's code of the text
+    // (0 when the table has none). Raises 13 or 6 for "#" and no unit code.
+    int32_t UnitCodeOfText(const Ctx& DTMContext, const std::string& text) const;
 
     // ---- IPrivateDataElement ----
     bool InitNew(platform::P<platform::rt::DtmRuntimeGlobal> probe, Ctx DTMContext) override;

@@ -14,6 +14,7 @@
 // value of the element's kind at all (a text that is no number in a number
 // element, a number past every 32-bit integer in an integer element) is an
 // entry the element cannot read.
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -23,6 +24,7 @@
 
 #include "core/services/ConvStr.h"
 #include "core/services/ProjectHelpers.h"
+#include "model/elements/UnitConversion.h"
 #include "model/elements/clsDataElement.h"
 #include "model/elements/clsDataModel.h"
 #include "model/elements/clsPROFIBUSProfil3Units.h"
@@ -33,6 +35,7 @@
 #include "platform/com/VbText.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/DtmPathInfo.h"
+#include "platform/rt/Parameters.h"
 #include "platform/rt/TransactionDocuments.h"
 #include "platform/xml/Dom.h"
 
@@ -193,15 +196,21 @@ std::string NaNText(Float value) {
     return kNaNBitsPrefix + com::HexFromBytes(bytes);
 }
 
-// The number of a text with a fraction, as a Double: a stored data set may
-// hold one in an integer element, and the element's document carries it as
-// it is, for the value checks to flag. Null for a whole number or a text that
-// is no number.
-Variant FractionOf(const std::string& text) {
+// The number of a text that the element's coding does not take, as a stored
+// data set may hold it in an integer element: one with a fraction (as a
+// Double), or a whole number past the limits of the element's type (as a
+// Long, or a Double past the Long's). The element's document carries it as
+// it is, for the value checks to flag. Null for a number within the coding or
+// a text that is no number.
+Variant NumberPastCoding(const std::string& text, const clsDataElement& element) {
     const Variant value(text);
     if (!com::IsNumeric(value)) return Variant::Null();
     const double number = com::CDbl(value);
-    return std::isfinite(number) && number != std::trunc(number) ? Variant::Dbl(number) : Variant::Null();
+    if (!std::isfinite(number)) return Variant::Null();
+    if (number != std::trunc(number)) return Variant::Dbl(number);
+    if (element.WithinTypeLimits(Variant::Dbl(number))) return Variant::Null();
+    const bool inLong = number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
+    return inLong ? Variant::Lng(static_cast<int32_t>(number)) : Variant::Dbl(number);
 }
 
 // The shortest text of at least `digits` (7 for a Single, 15 for a Double, as
@@ -237,6 +246,28 @@ std::string NumberWithPoint(const Variant& value) {
     if (value.IsNumberType()) return vb::NumberText(com::CDbl(value), 15, '.');
     if (value.IsEmpty() || value.IsNull()) return {};
     return com::CStr(value);
+}
+
+// The value text of a float node. A finite Double in an element of Singles
+// (a new data set holds some as their initial values) whose text a Single
+// would also have ("2.4") is written with all 17 digits of a Double
+// ("2.3999999999999999E+00", "-3.3333330000000000E-01"), more than a
+// Single's text ever has, so that the text names that Double and no Single:
+// the element's own document gives it back as the Double it is, and a
+// Single's text is never taken for a Double.
+std::string FloatNodeText(const Variant& value, int32_t valueType) {
+    std::string text = NumberWithPoint(value);
+    if (valueType != 8 || value.Type() != com::VarType::Double) return text;
+    const double d = com::CDbl(value);
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return text;
+    if (text != ExactNumberText(static_cast<float>(d), 7)) return text;
+    std::array<char, 32> digits{};
+    const auto written =
+        std::to_chars(digits.data(), digits.data() + digits.size(), d, std::chars_format::scientific, 16);
+    text.assign(digits.data(), written.ptr);
+    for (char& c : text)
+        if (c == 'e') c = 'E';
+    return text;
 }
 
 std::string ValidityText(bool validity) { return validity ? "ok" : "invalid"; }
@@ -315,7 +346,7 @@ bool clsDataElement::ReadFromPropBag(com::PropertyBag& PropBag, Ctx DTMContext) 
         try {
             Variant value = ReadValueEntry(PropBag, Name, ValueType);
             if (value.IsString() && value.StrRef().empty() && ValueType != 14) value = Variant();
-            if (!IsValueOfItsKind(value)) com::Raise(com::errTypeMismatch);
+            if (!CanHold(value)) com::Raise(com::errTypeMismatch);
             TransientValue = value;
             PersistentValue = TransientValue;
             nPersistentUnit = nTransientUnit;
@@ -348,7 +379,7 @@ bool clsDataElement::WriteToDtmVariable(P<platform::xml::Element> DOMNode, Ctx D
     auto display = pathInfo.AddChildElement("fdt:Display", valueNode);
     const Variant& value = ExportedValue();
     const Variant shown =
-        IsFloatType(ValueType) ? Variant(NumberWithPoint(value) + "[" + UnitString(DTMContext) + "]") : value;
+        IsFloatType(ValueType) ? Variant(FloatNodeText(value, ValueType) + "[" + UnitString(DTMContext) + "]") : value;
     pathInfo.SetNodeAttribute("string", shown, display);
     if (shown.IsString() && platform::xml::TextAsStored(shown.StrRef()) != shown.StrRef())
         pathInfo.SetNodeAttribute(kBytesAttribute, Variant(HexOfText(shown.StrRef())), display);
@@ -373,7 +404,9 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
     const Variant text = display ? pathInfo.GetNodeAttribute("string", display) : Variant();
     if (text.IsString()) {
         std::string valueText = DisplayText(pathInfo, display, text.StrRef());
-        const int32_t oldUnit = nTransientUnit;
+        const int32_t ownUnit = nTransientUnit;
+        int32_t nodeUnit = ownUnit;
+        bool unitGiven = false;
         bool unitOk = true;
         if (IsFloatType(ValueType) && vb::Right(valueText, 1) == "]") {
             // The unit opens at the first "[": a number has none, a unit
@@ -382,10 +415,14 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
             if (open > 0) {
                 const std::string unit = vb::Mid(valueText, open + 1, vb::Len(valueText) - open - 1);
                 valueText = vb::Left(valueText, open - 1);
+                unitGiven = !vb::Trim(unit).empty();
                 try {
-                    UnitString(DTMContext, unit);
+                    // The text of the element's own unit names that unit,
+                    // also where another code has the same text (a text of
+                    // the block's own).
+                    nodeUnit = unit == UnitString(DTMContext) ? ownUnit : UnitCodeOfText(DTMContext, unit);
                     // A unit text the table does not know would silently mean "no unit".
-                    unitOk = nTransientUnit != 0 || vb::Trim(unit).empty() || vb::Left(unit, 1) == "#";
+                    unitOk = nodeUnit != 0 || !unitGiven || vb::Left(unit, 1) == "#";
                 } catch (const com::ComError&) {
                     unitOk = false;  // "#" and no unit code
                 }
@@ -400,15 +437,38 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
         if (unitOk) {
             if (valueText.empty() && ValueType != 14) {
                 typed = Variant();
+            } else if (nodeUnit == ownUnit && IsFloatType(ValueType) &&
+                       valueText == FloatNodeText(ExportedValue(), ValueType)) {
+                // The element's own text of its value: the value stays as it
+                // is held, bit for bit and of its type (a Double in an
+                // element of Singles too).
+                typed = ExportedValue();
             } else {
                 if (IsFloatType(ValueType)) typed = NonFiniteValue(valueText, ValueType);
-                if (CodesWholeNumbers()) typed = FractionOf(valueText);
+                if (CodesWholeNumbers()) typed = NumberPastCoding(valueText, *this);
                 if (typed.IsNull()) typed = GetTypedValue(Variant(valueText));
+                // The value held comes back as it is held, of its subtype (a
+                // number the data set holds as an Integer or as a text).
+                if (!typed.IsNull() && !IsFloatType(ValueType) && IsSameValue(typed, ExportedValue()))
+                    typed = ExportedValue();
             }
         }
-        if (typed.IsNull() || !FitsElement(typed)) {
-            nTransientUnit = oldUnit;
-        } else {
+        // A value in another unit than the element's keeps its meaning: it
+        // is taken in the element's unit where the two units convert into
+        // each other, and refused where they do not; as the document may
+        // give the block that unit, it waits until the rest of the document
+        // was worked out. No unit text, the element's own, or any unit for
+        // an element without one takes the value as it is, with the unit.
+        if (unitGiven && nodeUnit != ownUnit && ownUnit != 0) {
+            if (!com::Deref(com::Deref(DTMContext).Parameters()).DocumentWorkedOut()) typed = Variant::Null();
+            else if (!typed.IsNull() && !typed.IsEmpty())
+                typed = ValueInUnit(UnitsOf(DTMContext), *this, typed, nodeUnit, ownUnit);
+            nodeUnit = ownUnit;
+        }
+        // An element with a check of its own (the slave parameter set, its
+        // slot codes) is held to that check too.
+        if (!typed.IsNull() && CanHold(typed) && (!ValueCheck || typed.IsEmpty() || ValueCheck(typed))) {
+            nTransientUnit = nodeUnit;
             TransientValue = typed;
             taken = true;
         }
@@ -420,18 +480,6 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
         else if (status.StrRef() == "invalid") Validity(false);
     }
     return taken;
-}
-
-bool clsDataElement::FitsElement(const Variant& typed) const {
-    // An element with a check of its own (the slave parameter set, its slot
-    // codes) is held to that check, which also says how long it may be.
-    if (typed.IsEmpty()) return true;  // no value, which a download does not code
-    if (ValueCheck) return ValueCheck(typed);
-    // A text or an octet string of any length is held, as a load holds it:
-    // the value checks flag one longer than the element, and a download does
-    // not code it. A Single or a Double holds whatever its conversion gave;
-    // the other numbers are held to the limits of their coding.
-    return ValueType == 1 || ValueType == 14 || IsFloatType(ValueType) || WithinTypeLimits(typed);
 }
 
 // ---- Documentation ----

@@ -760,12 +760,9 @@ void clsPROFIBUSProfil3Units::SetLanguageTexts(const std::shared_ptr<const void>
 
 double clsPROFIBUSProfil3Units::CalculateUnitValue(double currentValue, int32_t currentUnitIdx,
                                                    int32_t newUnitIdx) const {
-    if (currentUnitIdx == newUnitIdx) return currentValue;
-    if (!IsProfileCode(currentUnitIdx) || !IsProfileCode(newUnitIdx)) return currentValue;
+    if (currentUnitIdx == newUnitIdx || !Convertible(currentUnitIdx, newUnitIdx)) return currentValue;
     const UnitInfo* from = AvailableRow(currentUnitIdx);
     const UnitInfo* to = AvailableRow(newUnitIdx);
-    if (!from || !to || from->unitClass != to->unitClass || from->unitClass <= uccConst)
-        return currentValue;
 
     double value = currentValue;
     if (from->faktor != 0) value = value / from->faktor - from->Offset;
@@ -775,6 +772,14 @@ double clsPROFIBUSProfil3Units::CalculateUnitValue(double currentValue, int32_t 
     if (std::isfinite(currentValue) && !std::isfinite(value))
         platform::com::Raise(platform::com::errOverflow);
     return value;
+}
+
+bool clsPROFIBUSProfil3Units::Convertible(int32_t currentUnitIdx, int32_t newUnitIdx) const {
+    if (currentUnitIdx == newUnitIdx) return true;
+    if (!IsProfileCode(currentUnitIdx) || !IsProfileCode(newUnitIdx)) return false;
+    const UnitInfo* from = AvailableRow(currentUnitIdx);
+    const UnitInfo* to = AvailableRow(newUnitIdx);
+    return from && to && from->unitClass == to->unitClass && from->unitClass > uccConst;
 }
 
 void clsPROFIBUSProfil3Units::SetUnitInformation(int32_t PROFIBUSProfil3UnitIdx, double Mult,

@@ -110,6 +110,9 @@ public:
     // overflows raises error 6.
     double CalculateUnitValue(double currentValue, int32_t currentUnitIdx,
                               int32_t newUnitIdx) const;
+    // Whether a value converts from one unit into the other: equal codes, or
+    // two registered profile codes of one class above uccConst.
+    bool Convertible(int32_t currentUnitIdx, int32_t newUnitIdx) const;
 
     // Registers (or overwrites) one row. Codes outside 900..2000 are ignored.
     // A constant code 900..999 takes only the texts and becomes uccConst; a

@@ -236,6 +236,7 @@ void clsParamLink::CommitValue() {
         UpdateParameter();
         return;
     }
+    m_Refusal.clear();
     const Variant held = element.TransientValue;
     const bool markedBefore = (element.StatusFlags() & kFlagUserChangedOnline) != 0;
     if (bOnlineMode) element.SetStatusFlag(kFlagUserChangedOnline);
@@ -244,6 +245,12 @@ void clsParamLink::CommitValue() {
     try {
         DepthScope depth(m_nChangeDepth);
         parameters->NotifyChange(m_DataElement, "");
+    } catch (const com::ComError& e) {
+        // The model refused the value: the row says why, where it was typed.
+        m_Refusal = e.description;
+        GiveBack(held, markedBefore);
+        UpdateStatusIcon();
+        return;
     } catch (...) {
         GiveBack(held, markedBefore);
         throw;  // the input that raised it says why
@@ -274,6 +281,7 @@ Variant clsParamLink::RowValueForElement() const {
 }
 
 void clsParamLink::TakeOverControlValue(int32_t mask) {
+    m_Refusal.clear();
     clsDataElement& element = Element();
     const int32_t old = element.StatusFlags();
     element.StatusFlags(old & ~mask);

@@ -102,6 +102,9 @@ private:
     platform::P<platform::ctl::ctlParameter> m_ParamCtl;
     platform::P<platform::com::Collection> m_Images;
     std::string m_CmdInvokeId;
+    // Why the model refused the value last committed here; the row shows it
+    // until the user's next input.
+    std::string m_Refusal;
     bool m_bEditing = false;
     bool m_bUpdatePending = false;
     int32_t m_nChangeDepth = 0;

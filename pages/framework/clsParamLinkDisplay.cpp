@@ -60,6 +60,11 @@ std::string clsParamLink::RangeToolTip() const {
 }
 
 void clsParamLink::UpdateStatusIcon() {
+    if (!m_Refusal.empty()) {
+        m_ParamCtl->IconToolTip(m_Refusal);
+        m_ParamCtl->StatusIcon(PictureOf("InputErr"));
+        return;
+    }
     const clsDataElement& element = Element();
     const int32_t flags = element.StatusFlags();
     std::string key, tip;

@@ -7,6 +7,7 @@
 // element's value or validity.
 #include "platform/rt/ParameterService.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -93,6 +94,7 @@ bool ParameterService::SetParameters(const std::string& document, const P<DTMCon
 
     params.BeginSetParameters();
     bool anyTaken = false;
+    std::vector<std::pair<P<xml::Element>, El>> taken;
     std::vector<std::pair<P<xml::Element>, El>> refused;
     try {
         const NodeOwners owners(Scope(context, path));
@@ -100,24 +102,47 @@ bool ParameterService::SetParameters(const std::string& document, const P<DTMCon
             const Variant name = node->GetAttribute("name");
             if (!name.IsString()) continue;
             El owner = owners.OwnerOf(name.StrRef());
-            if (owner && owner->ReadFromDtmVariable(node, ctx)) anyTaken = true;
-            else refused.emplace_back(node, owner);
+            if (owner && owner->ReadFromDtmVariable(node, ctx)) {
+                anyTaken = true;
+                taken.emplace_back(node, owner);
+            } else {
+                refused.emplace_back(node, owner);
+            }
         }
         // A node may need what another node of the same document brings: a
         // value in a unit whose text the document itself defines is known
-        // only once the data set has worked that text out. So the refused
-        // nodes are tried again after the others were taken.
-        if (anyTaken && !refused.empty()) {
+        // only once the data set has worked that text out, and a value in
+        // another unit than its element's waits for the unit the document
+        // may give the element's block. So once the data set has worked the
+        // document out, the refused nodes are tried again, and so are the
+        // nodes whose element has since taken another unit.
+        const bool retry = std::any_of(refused.begin(), refused.end(), [](const auto& entry) { return !!entry.second; });
+        if (retry) {
+            std::vector<int32_t> unitsTaken;
+            for (const auto& entry : taken) unitsTaken.push_back(entry.second->TransientUnit());
             if (auto model = params.DataModel()) model->DataSetChanged(ctx);
+            for (size_t i = 0; i < taken.size(); ++i)
+                if (taken[i].second->TransientUnit() != unitsTaken[i]) refused.push_back(taken[i]);
+            struct WorkedOut {
+                Parameters& params;
+                explicit WorkedOut(Parameters& p) : params(p) { params.DocumentWorkedOut(true); }
+                ~WorkedOut() { params.DocumentWorkedOut(false); }
+            } workedOut(params);
+            const size_t before = refused.size();
             std::erase_if(refused, [&](const auto& entry) {
                 return entry.second && entry.second->ReadFromDtmVariable(entry.first, ctx);
             });
+            anyTaken = anyTaken || refused.size() < before;
         }
     } catch (...) {
         params.EndSetParameters();
         throw;
     }
     params.EndSetParameters();
+    // The frame hears which elements did not take their values (never the
+    // values: a node may carry a secret).
+    for (const auto& entry : refused)
+        if (entry.second) context.ReportError("Value refused at " + entry.second->Name());
     // Only a document taken whole is taken: a value dropped is not answered True.
     return anyTaken && refused.empty();
 }

@@ -132,6 +132,11 @@ public:
     void BeginDeviceAnswer() noexcept { ++deviceAnswerDepth_; }
     void EndDeviceAnswer() noexcept { deviceAnswerDepth_ -= deviceAnswerDepth_ > 0; }
     bool DeviceAnswerInProgress() const noexcept { return deviceAnswerDepth_ > 0; }
+    // While a parameter document's nodes are tried again once the data set
+    // has worked the rest of it out (the units it gives the blocks are then
+    // the elements' units).
+    bool DocumentWorkedOut() const noexcept { return documentWorkedOut_; }
+    void DocumentWorkedOut(bool value) noexcept { documentWorkedOut_ = value; }
 
     // ---- Data-set state ----
     bool UpdateInProgress() const noexcept { return updateInProgress_; }
@@ -244,6 +249,7 @@ private:
     int32_t restoreDepth_ = 0;
     bool updateInProgress_ = false;
     bool modified_ = false;
+    bool documentWorkedOut_ = false;
     struct Answered {
         Variant projectValue;
         bool apart = false;

@@ -121,6 +121,20 @@ Variant IntegerWithFraction(const clsDataElement& el) {
     return Variant::Dbl(std::floor(lowest / 2 + highest / 2) + 0.5);
 }
 
+// A whole number just past the limits of an integer element's coding that a
+// 32-bit integer holds, as a stored data set may hold one: one above the
+// highest, or one below the lowest where that is too high. Not for the
+// elements IntegerWithFraction leaves out, nor for an AI block's decimal
+// point, whose handler refuses one past a byte.
+Variant IntegerPastItsCoding(const clsDataElement& el) {
+    double lowest = 0, highest = 0;
+    if (IntegerWithFraction(el).IsEmpty() || !el.LimitsOfType(lowest, highest) || el.Name.ends_with("/DecPoint"))
+        return Variant();
+    if (highest + 1 <= std::numeric_limits<int32_t>::max()) return Variant::Lng(static_cast<int32_t>(highest + 1));
+    if (lowest - 1 >= std::numeric_limits<int32_t>::min()) return Variant::Lng(static_cast<int32_t>(lowest - 1));
+    return Variant();
+}
+
 // The infinities and a NaN, spread over the floats by their names' lengths.
 Variant InfinityOrNaN(const clsDataElement& el) {
     if (!IsFloat(el)) return Variant();
@@ -146,6 +160,7 @@ const ValueClass kValueClasses[] = {
     {"LongerThanItsLength", LongerThanItsLength},
     {"TextsNotUtf8", NotUtf8Text},
     {"IntegerFractions", IntegerWithFraction, false, 0x2000, ", a fraction, which its type does not hold"},
+    {"IntegersPastTheirCoding", IntegerPastItsCoding, false, 0x4000, ", outside the range of its type ("},
     // Floats the device answered as "no value", never read before.
     {"FloatsWithoutValue", NoValueOfAFloat, true, 0, " holds no value"},
     // Kept bit for bit, outside every range.
@@ -195,8 +210,9 @@ protected:
             const auto& a = dynamic_cast<const clsDataElement&>(*item);
             if (a.ValueType == 0 || a.Name == "~/DataStatus") continue;
             const auto& b = dynamic_cast<const clsDataElement&>(*other.Context()->Parameters()->Item(a.Name));
-            // A float's document text is the Single it holds; an integer's carries its fraction.
-            const Variant expected = exact || a.TransientValue.IsEmpty() || a.CodesWholeNumbers()
+            // A float's document text gives it back bit for bit (a Double that a
+            // new data set holds too); an integer's carries its fraction.
+            const Variant expected = exact || a.TransientValue.IsEmpty() || a.CodesWholeNumbers() || IsFloat(a)
                                          ? a.TransientValue
                                          : a.GetTypedValue(a.TransientValue);
             const bool same = exact || IsFloat(a) ? platform::com::Identical(b.TransientValue, expected)
@@ -230,6 +246,37 @@ TEST_P(HeldValuesRoundTrip, TheWholeDocumentTakesEveryValueBackIntoANewInstance)
     auto& in = dynamic_cast<platform::fdt::IDtmParameter&>(*other.Dtm());
     EXPECT_TRUE(in.IDtmParameter_SetParameters("", out.IDtmParameter_GetParameters("")));
     EXPECT_EQ(Differing(other, false), std::vector<std::string>{});
+}
+
+// The instance's own document, handed back to the stored project it came
+// from, changes nothing of it: no value's bits or type (the Doubles a new
+// data set holds in some float elements among them), no unit, no status.
+TEST_P(HeldValuesRoundTrip, ItsOwnDocumentChangesNothingOfTheStoredProject) {
+    platform::com::PropertyBag bag;
+    ASSERT_TRUE(session.Save(bag));
+    FrameSession loaded("LOADED");
+    ASSERT_TRUE(loaded.Create(registry));
+    auto text = platform::com::PropertyBag::FromText(bag.ToText());
+    ASSERT_TRUE(loaded.Load(text));
+    auto& params = *loaded.Context()->Parameters();
+    // The state as the data set's own evaluation gives it, which every
+    // document ends with.
+    params.BeginSetParameters();
+    params.EndSetParameters();
+    const Variant status = params.Item("~/DataStatus")->TransientValue();
+    std::vector<int32_t> flags;
+    for (const auto& item : params) flags.push_back(item->StatusFlags());
+
+    auto& own = dynamic_cast<platform::fdt::IDtmParameter&>(*loaded.Dtm());
+    EXPECT_TRUE(own.IDtmParameter_SetParameters("", own.IDtmParameter_GetParameters("")));
+
+    EXPECT_EQ(Differing(loaded, true), std::vector<std::string>{});
+    EXPECT_TRUE(platform::com::Identical(params.Item("~/DataStatus")->TransientValue(), status));
+    std::vector<std::string> flagged;
+    size_t i = 0;
+    for (const auto& item : params)
+        if (item->StatusFlags() != flags[i++]) flagged.push_back(item->Name());
+    EXPECT_EQ(flagged, std::vector<std::string>{});
 }
 
 // The classes whose flags, and whose coding, are the same for each of their elements.

@@ -160,6 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
                     kScriptOk},
         CommandCase{"WrongKindOfRow", "select ctlParameter.0 1", "select: refused (not a list row, a text row: use type)",
                     kScriptOk},
+        // A choice the data set refuses is said with the reason the row shows.
+        CommandCase{"AChoiceTheDataSetRefusesSaysWhy",
+                    "open 8\ntab TabStrip 3\nselect @FUNC/1/AI/OUT_SCALE/Unit 1338\n"
+                    "type @FUNC/1/AI/HI_HI_LIM \"3.4E+38\"\nselect @FUNC/1/AI/OUT_SCALE/Unit 1339",
+                    "select: refused (the row shows InputErr: \"Overflow: FUNC/1/AI/HI_HI_LIM does not fit its type in "
+                    "LTon/min\")",
+                    kScriptOk},
         CommandCase{"NoEditToEnd", "enter ctlParameter.0", "enter: refused (no edit in progress)", kScriptOk},
         CommandCase{"LockMakesRowsReadOnly", "lock on\nexpect ctlParameter.0 ro = true\nlock off\nexpect ctlParameter.0 ro = false",
                     "data set unlocked", kScriptOk},

@@ -593,9 +593,10 @@ TEST_F(ElementPersistence, UnusableNodesLeaveTheValueAndUnit) {
     }
 }
 
-// A document's value is taken when the element can hold it: its type's
-// whole range (the largest Single too), its length, no value. A value outside
-// the element's range or characters, or an integer's fraction, is taken too,
+// A document's value is taken when the element can hold it, as a load takes
+// it: its type's whole range (the largest Single too), its length, no value.
+// A value outside the element's range or characters, an integer's fraction,
+// or an integer past its coding that a 32-bit integer holds, is taken too,
 // and the value checks flag it.
 TEST_F(ElementPersistence, DocumentValueIsTakenWhenTheElementCanHoldIt) {
     const float largest = std::numeric_limits<float>::max();
@@ -608,12 +609,15 @@ TEST_F(ElementPersistence, DocumentValueIsTakenWhenTheElementCanHoldIt) {
         int32_t errorFlags;
     } cases[] = {
         {2, 1, true, "200", Variant::Byte(200), 0x4000},
-        {2, 1, true, "256", Variant::Null(), 0},
+        {2, 1, true, "256", Variant::Lng(256), 0x4000},
         {3, 2, false, "65535", Variant::Lng(65535), 0},
-        {3, 2, false, "70000", Variant::Null(), 0},
-        {3, 2, false, "-1", Variant::Null(), 0},
-        {4, 3, false, "16777216", Variant::Null(), 0},
-        {6, 3, false, "-8388609", Variant::Null(), 0},
+        {3, 2, false, "70000", Variant::Lng(70000), 0x4000},
+        {3, 2, false, "-1", Variant::Lng(-1), 0x4000},
+        {4, 3, false, "16777216", Variant::Lng(16777216), 0x4000},
+        {6, 3, false, "-8388609", Variant::Lng(-8388609), 0x4000},
+        // Past every 32-bit integer: no integer the element can hold.
+        {7, 4, false, "4294967296", Variant::Null(), 0},
+        {5, 2, false, "-2147483649", Variant::Null(), 0},
         {16, 4, false, "4294967295", Variant::Dbl(4294967295.0), 0},
         {16, 4, false, "4294967296", Variant::Null(), 0},
         {8, 4, true, "500", Variant::Sng(500.0f), 0x4000},
@@ -631,7 +635,7 @@ TEST_F(ElementPersistence, DocumentValueIsTakenWhenTheElementCanHoldIt) {
         // An integer's fraction, as a stored data set may hold it: taken as it is and flagged.
         {3, 2, false, "7.5", Variant::Dbl(7.5), 0x2000},
         {16, 4, false, "2147483647.5", Variant::Dbl(2147483647.5), 0x2000},
-        {2, 1, false, "255.5", Variant::Null(), 0},
+        {2, 1, false, "255.5", Variant::Dbl(255.5), 0x2000},
         // No text is no value, as the DTM writes an element holding none.
         {5, 2, false, "", Variant(), 0},
         {8, 4, false, "", Variant(), 0},

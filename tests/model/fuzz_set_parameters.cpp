@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < elements.size(); ++i) {
         auto& el = *elements[i];
         if (!platform::com::Identical(el.TransientValue, saved[i].value) && el.Name != "~/DataStatus" &&
-            el.Name != "~/Tag" && !el.FitsElement(el.TransientValue))
+            el.Name != "~/Tag" &&
+            (!el.CanHold(el.TransientValue) ||
+             (el.ValueCheck && !el.TransientValue.IsEmpty() && !el.ValueCheck(el.TransientValue))))
             Fail();
         el.TransientValue = saved[i].value;
         el.nTransientUnit = saved[i].unit;

@@ -62,12 +62,10 @@ protected:
         }
     }
 
-    // A float element's value as the element types it (a Double initial value
-    // comes back from a document as a Single).
+    // An element's value as it is held: a Double in a float element (as a new
+    // data set holds some) too, which its own document must leave a Double.
     static ElementState StateOf(const clsDataElement& el) {
-        Variant value = el.TransientValue;
-        if (el.ValueType == 8 && value.IsNumberType()) value = Variant::Sng(platform::com::CSng(value));
-        return {value, el.nTransientUnit, el.Validity(), el.Description};
+        return {el.TransientValue, el.nTransientUnit, el.Validity(), el.Description};
     }
     static std::vector<P<clsDataElement>> Elements() {
         std::vector<P<clsDataElement>> all;
@@ -182,7 +180,7 @@ TEST_F(ParameterDocuments, ADocumentThatDropsAValueSaysSo) {
     const std::string tag = OneNode("PHYS/TAG_DESC", "NEW TAG");
     const std::string set = tag.substr(0, tag.find("</ParameterSet>"));
     const std::string tail = tag.substr(tag.find("</ParameterSet>"));
-    for (const std::string& dropped : {OneNode("PHYS/WRITE_LOCKING", "70000"), OneNode("PHYS/NO_SUCH", "1"),
+    for (const std::string& dropped : {OneNode("PHYS/WRITE_LOCKING", "4294967296"), OneNode("PHYS/NO_SUCH", "1"),
                                        OneNode("FUNC/1/AI/OUT_SCALE/Up_Val", "12.5[furlongs]")}) {
         const size_t from = dropped.find("<fdt:DtmVariable");
         const std::string node = dropped.substr(from, dropped.find("</ParameterSet>") - from);
@@ -213,8 +211,8 @@ TEST_F(ParameterDocuments, HostileDocumentsLeaveTheModelAsItWas) {
         {"outside the scope", OneNode("FUNC/1/AI/TAG_DESC", "X", "statusFlag=\"invalid\""), "PHYS/"},
         {"record header", OneNode("PHYS/MODE_BLK/", "8", "statusFlag=\"invalid\""), ""},
         {"text for a number", OneNode("PHYS/WRITE_LOCKING", "unlocked"), ""},
-        {"number out of its type", OneNode("PHYS/WRITE_LOCKING", "70000"), ""},
-        {"negative unsigned", OneNode("PHYS/WRITE_LOCKING", "-1"), ""},
+        {"number past every 32-bit integer", OneNode("PHYS/WRITE_LOCKING", "4294967296"), ""},
+        {"negative number past every 32-bit integer", OneNode("PHYS/WRITE_LOCKING", "-2147483649"), ""},
         {"float as text", OneNode("FUNC/1/AI/OUT_SCALE/Up_Val", "lots[kg/s]"), ""},
         {"unknown unit", OneNode("FUNC/1/AI/OUT_SCALE/Up_Val", "12.5[furlongs]"), ""},
         {"long octet string", OneNode("~/BusMasterConfigurationPart", std::string(1000, 'F')), ""},
@@ -238,10 +236,11 @@ TEST_F(ParameterDocuments, HostileDocumentsLeaveTheModelAsItWas) {
     }
 }
 
-// A text or an octet string longer than its element is taken as it is, as a
-// load takes it from a stored data set: the value checks flag it, and a
-// download does not code it.
-TEST_F(ParameterDocuments, TextsAndOctetStringsLongerThanTheirElementAreTakenAndFlagged) {
+// A text or an octet string longer than its element, and an integer past
+// its element's coding that a 32-bit integer holds, are taken as they are, as
+// a load takes them from a stored data set: the value checks flag them, and a
+// download does not code them.
+TEST_F(ParameterDocuments, ValuesLongerThanTheirElementOrPastItsCodingAreTakenAndFlagged) {
     const std::string huge(200000, 'A');
     const struct {
         const char* path;
@@ -253,6 +252,9 @@ TEST_F(ParameterDocuments, TextsAndOctetStringsLongerThanTheirElementAreTakenAnd
         {"PHYS/TAG_DESC", huge, Variant(huge), 0x5000},
         {"InvokeId_ctl_TR_Monitor", huge, Variant(huge), 0},  // of open length
         {"PHYS/DIAGNOSIS_MASK", "0102030405", Variant::ByteArray({1, 2, 3, 4, 5}), 0x5000},
+        {"PHYS/WRITE_LOCKING", "70000", Variant::Lng(70000), 0x4000},
+        {"PHYS/WRITE_LOCKING", "-1", Variant::Lng(-1), 0x4000},
+        {"PHYS/WRITE_LOCKING", "2147483647", Variant::Lng(2147483647), 0x4000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + ", " + std::to_string(c.display.size()) + " characters");
@@ -336,16 +338,85 @@ TEST(ParameterDocumentUnits, ValuesInAUnitTextTheDocumentDefinesAreTakenWhatever
             for (const auto& item : source.Parameters().StartingWith("FUNC/1/AI/")) {
                 const auto& a = dynamic_cast<const clsDataElement&>(*item);
                 const auto& b = dynamic_cast<const clsDataElement&>(*target.Parameters().Item(a.Name));
-                // A float comes back as the Single it is typed as (bit for bit), a
-                // number as the same number.
+                // A float comes back bit for bit as it is held (a Double a new
+                // data set holds too), a number as the same number.
                 const Variant& held = a.TransientValue;
                 if (a.ValueType == 8 && held.IsNumberType())
-                    EXPECT_TRUE(platform::com::Identical(b.TransientValue, Variant::Sng(platform::com::CSng(held))))
-                        << a.Name;
+                    EXPECT_TRUE(platform::com::Identical(b.TransientValue, held)) << a.Name;
                 else
                     EXPECT_TRUE(dtm::IsSameValue(b.TransientValue, held)) << a.Name;
                 EXPECT_EQ(b.nTransientUnit, a.nTransientUnit) << a.Name;
             }
+        }
+    }
+}
+
+// A document of the given variable nodes, their values given as display text.
+std::string NodesDocument(const std::vector<std::pair<std::string, std::string>>& nodes) {
+    std::string doc = "<FDT xmlns:fdt=\"urn:fdt:types\"><DtmParameter><ParameterSet>";
+    for (const auto& [name, display] : nodes)
+        doc += "<fdt:DtmVariable name=\"" + name + "\"><fdt:Value><fdt:Display string=\"" + display +
+               "\"/></fdt:Value></fdt:DtmVariable>";
+    return doc + "</ParameterSet></DtmParameter></FDT>";
+}
+
+// A float node in another unit than its element's (a frame copies values
+// between instances in different units): the value keeps its meaning, in
+// the element's unit where the two units convert, and is refused, naming
+// the element, where they do not. A unit the same document gives the block
+// is the element's unit, in whichever order the nodes come; "no limit" is
+// no limit in every unit.
+TEST(ParameterDocumentUnits, AValueInAnotherUnitKeepsItsMeaningOrIsRefused) {
+    constexpr float kNoLimit = 3.402823E+38f;
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> nodes;
+        bool taken;
+        const char* path;  // of the element looked at
+        float value;       // what it then holds, in the unit
+        int32_t unit;      // 1322 kg/s, 1324 kg/h
+    } cases[] = {
+        {"kg/h into kg/s", {{"FUNC/1/AI/HI_LIM", "5.5[kg/h]"}}, true, "FUNC/1/AI/HI_LIM", 5.5f / 3600, 1322},
+        {"a scale in kg/h", {{"FUNC/1/AI/PV_SCALE/Up_Val", "720[kg/h]"}}, true, "FUNC/1/AI/PV_SCALE/Up_Val", 0.2f, 1322},
+        {"g/s into kg/s", {{"FUNC/1/AI/PV_SCALE/Lo_Val", "-250[g/s]"}}, true, "FUNC/1/AI/PV_SCALE/Lo_Val", -0.25f, 1322},
+        {"no limit", {{"FUNC/1/AI/HI_LIM", "3.402823E+38[kg/h]"}}, true, "FUNC/1/AI/HI_LIM", kNoLimit, 1322},
+        {"no lower limit", {{"FUNC/1/AI/LO_LIM", "-3.402823E+38[g/s]"}}, true, "FUNC/1/AI/LO_LIM", -kNoLimit, 1322},
+        {"the element's own unit", {{"FUNC/1/AI/HI_LIM", "5.5[kg/s]"}}, true, "FUNC/1/AI/HI_LIM", 5.5f, 1322},
+        {"no unit", {{"FUNC/1/AI/HI_LIM", "5.5"}}, true, "FUNC/1/AI/HI_LIM", 5.5f, 1322},
+        {"the block's unit first",
+         {{"FUNC/1/AI/OUT_SCALE/Unit", "1324"}, {"FUNC/1/AI/HI_LIM", "600[kg/h]"}}, true, "FUNC/1/AI/HI_LIM", 600, 1324},
+        {"the block's unit after the value",
+         {{"FUNC/1/AI/HI_LIM", "600[kg/h]"}, {"FUNC/1/AI/OUT_SCALE/Unit", "1324"}}, true, "FUNC/1/AI/HI_LIM", 600, 1324},
+        {"a mass for a flow", {{"FUNC/1/AI/HI_LIM", "5.5[kg]"}}, false, "FUNC/1/AI/HI_LIM", 0, 1322},
+        {"a temperature", {{"FUNC/1/AI/PV_SCALE/Up_Val", "5.5[°C]"}}, false, "FUNC/1/AI/PV_SCALE/Up_Val", 0, 1322},
+        {"a value too large for the element's unit", {{"FUNC/1/AI/HI_LIM", "3E+38[t/s]"}, {"FUNC/1/AI/LO_LIM", "1[kg/h]"}},
+         false, "FUNC/1/AI/LO_LIM", 1.0f / 3600, 1322},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ModelInstance instance = dtm::frame::NewModelInstance("RXD 218");
+        const auto el = std::dynamic_pointer_cast<clsDataElement>(instance.Parameters().Item(c.path));
+        const Variant before = el->TransientValue;
+        ASSERT_EQ(el->nTransientUnit, 1322);
+
+        const bool answer =
+            instance.ctx->ParameterService()->SetParameters(NodesDocument(c.nodes), instance.ctx, "", kFlags);
+
+        EXPECT_EQ(answer, c.taken);
+        EXPECT_EQ(el->nTransientUnit, c.unit);
+        if (c.taken || c.nodes.size() > 1) {
+            EXPECT_EQ(el->TransientValue.Type(), platform::com::VarType::Single);
+            EXPECT_FLOAT_EQ(platform::com::CSng(el->TransientValue), c.value);
+        } else {
+            EXPECT_TRUE(platform::com::Identical(el->TransientValue, before));
+        }
+        // A refused node is named to the frame.
+        const auto& reported = instance.ctx->ReportedErrors();
+        if (c.taken) {
+            EXPECT_EQ(reported, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(reported.size(), 1u);
+            EXPECT_EQ(reported[0], "Value refused at " + c.nodes[0].first);
         }
     }
 }

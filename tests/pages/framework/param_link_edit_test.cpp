@@ -209,8 +209,9 @@ TEST_F(EditTest, ValueListSelectionCommitsTheCode) {
 
 // A choice the model refuses (the block's values do not fit the unit it
 // brings) changes nothing: not the element chosen, not the units of the
-// values that depend on it; the row shows the value held again, and the
-// refusal reaches the input, which says why. Offline and online rows alike.
+// values that depend on it; the row shows the value held again, and says
+// why where the choice was made: its icon shows InputErr with the reason as
+// its tip, until the next input. Offline and online rows alike.
 TEST_F(EditTest, AChoiceTheModelRefusesLeavesEveryElementAsItWas) {
     // The output unit in long tons per second and a limit near the largest
     // Single: in the unit of channel 309's measured value (%vol) or in long
@@ -245,13 +246,12 @@ TEST_F(EditTest, AChoiceTheModelRefusesLeavesEveryElementAsItWas) {
             }
             const std::string shown = Row(c.row).DisplayText();
 
-            EXPECT_FALSE(RowInput::Select(Row(c.row), c.code));
+            RowInput::Select(Row(c.row), c.code);
 
-            const auto& errors = platform::app::ErrorSink::Instance().Errors();
-            ASSERT_EQ(errors.size(), 1U);
-            EXPECT_EQ(errors.front().number, platform::com::errOverflow);
-            EXPECT_EQ(errors.front().description, std::string("Overflow: FUNC/1/AI/HI_HI_LIM does not fit its type in ") + c.unitText);
-            platform::app::ErrorSink::Instance().Clear();
+            EXPECT_EQ(Row(c.row).StatusIconKey(), "InputErr");
+            EXPECT_EQ(Row(c.row).IconToolTip(),
+                      std::string("Overflow: FUNC/1/AI/HI_HI_LIM does not fit its type in ") + c.unitText);
+            ExpectNoErrors();
             for (const auto& [name, held] : before) {
                 const auto& el = Element(name);
                 EXPECT_TRUE(IsSameValue(el.DeviceValue, held.device)) << name;
@@ -266,6 +266,10 @@ TEST_F(EditTest, AChoiceTheModelRefusesLeavesEveryElementAsItWas) {
             EXPECT_FALSE(Row(c.row).Editing());
         }
     }
+    // The next input ends the refusal's display (here the unit held chosen again).
+    ASSERT_TRUE(RowInput::Select(Row(1), 1338));
+    EXPECT_NE(Row(1).StatusIconKey(), "InputErr");
+    ExpectNoErrors();
 }
 
 TEST_F(EditTest, BitListRowsShowAndCommitTheBits) {
