@@ -458,8 +458,13 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
         // each other, and refused where they do not; as the document may
         // give the block that unit, it waits until the rest of the document
         // was worked out. No unit text, the element's own, or any unit for
-        // an element without one takes the value as it is, with the unit.
-        if (unitGiven && nodeUnit != ownUnit && ownUnit != 0) {
+        // an element without one takes the value as it is, with the unit,
+        // and so does a block the ident number selector takes off the bus,
+        // whose values may lie in other units than its unit element's, as a
+        // data set holds them.
+        if (unitGiven && nodeUnit != ownUnit && ownUnit != 0 &&
+            !(com::Deref(com::Deref(DTMContext).Parameters()).DocumentWorkedOut() &&
+              ExcludedByIdentNumber(DTMContext))) {
             if (!com::Deref(com::Deref(DTMContext).Parameters()).DocumentWorkedOut()) typed = Variant::Null();
             else if (!typed.IsNull() && !typed.IsEmpty())
                 typed = ValueInUnit(UnitsOf(DTMContext), *this, typed, nodeUnit, ownUnit);

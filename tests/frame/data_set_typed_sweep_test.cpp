@@ -184,15 +184,18 @@ protected:
         return bits;
     }
 
-    // Gives the row its input; True when the row took it.
+    // Gives the row its input; True when the row took it (a choice the
+    // data set refuses, such as a unit its values cannot be held in, shows
+    // the row's input error as a typed text does).
     static bool Give(ctlParameter& row, const Input& input) {
+        bool committed = false;
         switch (input.kind) {
-            case Input::Kind::Select: return ctl::RowInput::Select(row, input.code);
-            case Input::Kind::Bits: return ctl::RowInput::SetBits(row, input.bits);
-            case Input::Kind::Text: break;
+            case Input::Kind::Select: committed = ctl::RowInput::Select(row, input.code); break;
+            case Input::Kind::Bits: committed = ctl::RowInput::SetBits(row, input.bits); break;
+            case Input::Kind::Text:
+                committed = ctl::RowInput::Type(row, input.text) && ctl::RowInput::Commit(row);
+                break;
         }
-        if (!ctl::RowInput::Type(row, input.text)) return false;
-        const bool committed = ctl::RowInput::Commit(row);
         const std::string icon = row.StatusIconKey();
         return committed && icon != "InputErr" && icon != "RangeErr";
     }
