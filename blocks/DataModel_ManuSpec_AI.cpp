@@ -194,7 +194,12 @@ void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::
     const ElementsAtPaths paths(Parameters, kDecimalPointList, el.BlockNumber, prefix);
     const int32_t d = com::CLng(paths[kDecimalPoint].TransientValue);
     // The decimal point is a one-byte value: a larger one is an overflow, not a format of that many zeros.
-    if (d > kMaxDecimalPoint) com::Raise(com::errOverflow);
+    // A data set may hold one all the same (the value checks flag it): taking it over, or refreshing
+    // the texts, leaves the format as it is, so that the project opens.
+    if (d > kMaxDecimalPoint) {
+        if (bNoNotify || DataModelOf(Parameters).ProcessingCompleteValidation()) return;
+        com::Raise(com::errOverflow);
+    }
     std::array<char, kMaxDecimalPoint + 2> buffer;
     manuspec::SetDisplayFormat(el.ValueFormat, DecimalPointFormat(d, buffer), el.TransientValue);
 }

@@ -670,6 +670,8 @@ TEST_F(CliDataSetFiles, ValuesOutOfRangeOrLengthLoadAsStoredAndAreNotTakenOver) 
     text = WithEntry(text, "~/Address", "2\t-5");
     text = WithEntry(text, "~/NewAddress", "2\t999");
     text = WithEntry(text, "PHYS/TAG_DESC", "8\t" + std::string(40, 'A'));
+    // A decimal point past its byte: no format of that many places, and the project opens.
+    text = WithEntry(text, "FUNC/2/AI/OUT_SCALE/DecPoint", "2\t300");
     Write("out-of-range.dtm", text);
 
     const CliRun run = Pages("load " + File("out-of-range.dtm") +
@@ -687,6 +689,7 @@ TEST_F(CliDataSetFiles, ValuesOutOfRangeOrLengthLoadAsStoredAndAreNotTakenOver) 
     EXPECT_NE(saved.find("\n~/Address\t2\t-5\n"), std::string::npos);
     EXPECT_NE(saved.find("\n~/NewAddress\t2\t999\n"), std::string::npos);
     EXPECT_NE(saved.find("\nPHYS/TAG_DESC\t8\t" + std::string(40, 'A') + "\n"), std::string::npos);
+    EXPECT_NE(saved.find("\nFUNC/2/AI/OUT_SCALE/DecPoint\t2\t300\n"), std::string::npos);
 }
 
 // A value that is no value of its element's kind at all (a text that is no
