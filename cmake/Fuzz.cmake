@@ -7,7 +7,7 @@
 # with CTest. With DTM_FUZZ=ON and clang: the libFuzzer binaries, with the
 # component's libraries instrumented for coverage and sanitizers. Run them in a
 # build folder of their own (scripts/fuzz.sh does all of it, and CI runs it), for example
-#   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DDTM_FUZZ=ON
+#   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DDTM_FUZZ=ON -DDTM_SANITIZE=ON -DDTM_BENCH=OFF
 #   cmake --build build-fuzz --target fuzz_transaction_response
 #   build-fuzz/fuzz_transaction_response -max_total_time=120 <new corpus folder> tests/data/fuzz/transaction_response
 #   build-fuzz/fuzz_set_parameters -max_total_time=120 <new corpus folder> tests/data/fuzz/set_parameters

@@ -1,5 +1,7 @@
 #pragma once
 // The outcome of one request of a finished process.
+#include <string>
+
 #include "platform/com/Variant.h"
 
 namespace platform::rt {
@@ -14,6 +16,9 @@ struct TransactionResult : com::Object {
     // The device's answer came, with or without a DP-V1 error (not for a
     // request not built or not sent, nor one whose answer did not come).
     bool Answered = false;
+    // Why a request was not sent, where the runtime itself held it back
+    // (a unit of its values that the device did not answer); else empty.
+    std::string NotSentWhy;
 };
 
 // What became of a write on the device: it took it (answered without an

@@ -237,6 +237,49 @@ TEST_P(DeviceOfEitherModel, NoValueIsWrittenInAUnitTheDeviceDidNotTell) {
     EXPECT_TRUE(platform::com::Identical(Element("FUNC/1/AI/HI_LIM").TransientValue, Variant::Sng(450.0f)));
 }
 
+// The device refuses the read of the output unit: no number in that unit is
+// read, by a part's upload, the whole upload or a window's group, and so
+// none is taken in the unit planned (the device's 5 kg/s is no 5 kg/h). The
+// values keep what the instance held, and the transfer fails naming why.
+TEST_P(DeviceOfEitherModel, NoValueIsTakenInAUnitTheDeviceDidNotTell) {
+    const struct {
+        const char* name;
+        const char* read;  // "" the whole upload; else a path
+        bool window;
+        const char* value;
+    } reads[] = {
+        {"part", "FUNC/1/AI/HI_LIM", false, "FUNC/1/AI/HI_LIM"},
+        {"whole", "", false, "FUNC/1/AI/HI_LIM"},
+        {"window", "FUNC/1/AI/HI_HI_ALM/", true, "FUNC/1/AI/HI_HI_ALM/Value"},
+    };
+    Plan("FUNC/1/AI/OUT_SCALE/Unit", Variant::Lng(kKgPerHour));
+    const clsDataElement& unit = Element("FUNC/1/AI/OUT_SCALE/Unit");
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(device.SetValue(r.value, "5"));
+        clsDataElement& el = Element(r.value);
+        const Variant held = el.TransientValue.Value();
+        device.ScheduleAddressFailure(static_cast<uint8_t>(unit.Slot), static_cast<uint8_t>(unit.index), false,
+                                      dtm::frame::SimulatedDevice::kInvalidRange);
+        if (r.window) {
+            std::vector<platform::P<platform::rt::TransRequest>> requests{
+                std::make_shared<platform::rt::TransRequest>()};
+            requests[0]->DataElement = Params().Item(r.read);
+            auto finished = std::make_shared<Finished>();
+            ASSERT_TRUE(session.Context()->OnlineService()->StartGroup("{window}", requests, finished));
+            platform::app::EventLoop::Instance().Advance(5000);
+            ASSERT_EQ(finished->count, 1);
+            EXPECT_FALSE(finished->good);
+        } else {
+            EXPECT_FALSE((*r.read ? session.Upload(r.read) : session.Upload()).ok);
+        }
+        EXPECT_TRUE(platform::com::Identical(el.TransientValue, held)) << platform::com::CStr(el.TransientValue);
+        EXPECT_EQ(el.nTransientUnit, kKgPerHour);
+        EXPECT_FALSE(platform::com::Identical(el.DeviceValue, Variant::Sng(5.0f)) && el.nDeviceUnit == kKgPerHour);
+        platform::app::ErrorSink::Instance().Clear();
+    }
+}
+
 // A window reads the output scale's upper value without the rest of its
 // record: the unit of the number is read all the same, and the value shown
 // in the planned kg/h means the device's 250 g/s.
