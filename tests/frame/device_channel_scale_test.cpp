@@ -6,6 +6,7 @@
 // number into the other quantity.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -93,5 +94,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"Scale_RXD214", kRxd214Model, "FUNC/1/AI/PV_SCALE/", {kUpper, "FUNC/1/AI/PV_SCALE/Lo_Val"}},
                       ScaleCase{"Simulation_RXD218", kRxd218Model, "FUNC/1/AI/SIMULATE/", {kSimulated}}),
     dtm::testing::CaseName<ScaleCase>);
+
+}  // namespace
+
+namespace {
+
+// A download of the whole block writes the data set's channel first, and
+// then the scale in its unit.
+class BlockWithOtherChannelOnTheDevice : public ChannelOtherOnTheDevice {};
+
+TEST_P(BlockWithOtherChannelOnTheDevice, ADownloadWritesTheChannelAndThenTheScale) {
+    const auto outcome = session.Download("FUNC/1/AI/");
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(OnDevice("FUNC/1/AI/CHANNEL"), (std::vector<uint8_t>{0x01, 0x15}));
+    const auto coded = std::bit_cast<uint32_t>(platform::com::CSng(Element(kUpper).TransientValue));
+    const std::vector<uint8_t> scale = OnDevice(kUpper);
+    ASSERT_GE(scale.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(scale.begin(), scale.begin() + 4),
+              (std::vector<uint8_t>{static_cast<uint8_t>(coded >> 24), static_cast<uint8_t>(coded >> 16),
+                                    static_cast<uint8_t>(coded >> 8), static_cast<uint8_t>(coded)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Block, BlockWithOtherChannelOnTheDevice,
+                         ::testing::Values(ScaleCase{"Block_RXD218", dtm::testing::kRxd218Model, "FUNC/1/AI/", {kUpper}}),
+                         dtm::testing::CaseName<ScaleCase>);
 
 }  // namespace
