@@ -350,6 +350,10 @@ private:
                                  !(shownAsBefore && IsSameValue(was.device, el->DeviceValue));
             if (!decoded) continue;
             const Physical device = DevicePhysical(d), shown = ShownPhysical(d);
+            // The DTM's copy of the device's number carries the unit the device holds it in.
+            const Physical copy = PhysicalOf(el->DeviceValue, el->nDeviceUnit);
+            if (device.known && (!copy.known || !Same(copy, device)))
+                Fail(d.value + " holds " + copy.text + " as the device's value, which is " + device.text);
             if (device.known && shown.known && !device.empty && !shown.empty && device.quantity != shown.quantity) {
                 if (!shownAsBefore)
                     Fail(d.value + " took " + device.text + " from the device into a row of another quantity: " +
