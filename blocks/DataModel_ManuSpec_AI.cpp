@@ -204,14 +204,30 @@ void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::
     manuspec::SetDisplayFormat(el.ValueFormat, DecimalPointFormat(d, buffer), el.TransientValue);
 }
 
-std::vector<std::shared_ptr<clsDataElement>> AIChannelUnitsOf(const clsDataElement& element,
-                                                              const platform::rt::Parameters& Parameters) {
+namespace {
+
+// The block's CHANNEL of an AI block's scale or simulated value; null for any other element.
+std::shared_ptr<clsDataElement> ChannelOfValue(const clsDataElement& element, const platform::rt::Parameters& Parameters) {
     const std::string& prefix = GetAIBlockPrefix(element.BlockNumber);
     if (std::none_of(std::begin(kChannelUnitValues), std::end(kChannelUnitValues),
                      [&](const char* path) { return IsPathOf(element.Name, prefix, path); }))
-        return {};
+        return nullptr;
+    return FindElementAt(Parameters, prefix, "CHANNEL");
+}
+
+}  // namespace
+
+std::pair<std::shared_ptr<clsDataElement>, std::shared_ptr<clsDataElement>> AIChannelUnitSidesOf(
+    const clsDataElement& element, const platform::rt::Parameters& Parameters) {
+    const auto channel = ChannelOfValue(element, Parameters);
+    if (!channel) return {};
+    return {ChannelUnitElement(Parameters, channel->DeviceValue), ChannelUnitElement(Parameters, channel->TransientValue)};
+}
+
+std::vector<std::shared_ptr<clsDataElement>> AIChannelUnitsOf(const clsDataElement& element,
+                                                              const platform::rt::Parameters& Parameters) {
     std::vector<std::shared_ptr<clsDataElement>> units;
-    const auto channel = FindElementAt(Parameters, prefix, "CHANNEL");
+    const auto channel = ChannelOfValue(element, Parameters);
     if (!channel) return units;
     units.push_back(channel);
     auto unit = ChannelUnitElement(Parameters, channel->DeviceValue);

@@ -1,5 +1,7 @@
 #include "model/build/UnitElements.h"
 
+#include <utility>
+
 #include "blocks/DataModel_ManuSpec.h"
 #include "blocks/DataModel_P3_FB_AI.h"
 #include "blocks/DataModel_P3_FB_TOT.h"
@@ -29,6 +31,17 @@ std::vector<std::shared_ptr<clsDataElement>> UnitElementsOf(const clsDataElement
     }
     if (!unit) return {};
     return {std::move(unit)};
+}
+
+UnitSides UnitSidesOf(const clsDataElement& element, const platform::rt::Parameters& parameters) {
+    if (element.BlockType == pbfFunctionAIBlock) {
+        if (auto [device, shown] = AIChannelUnitSidesOf(element, parameters); device || shown)
+            return {std::move(device), std::move(shown)};
+        if (!AIChannelUnitsOf(element, parameters).empty()) return {};
+    }
+    auto units = UnitElementsOf(element, parameters);
+    if (units.empty()) return {};
+    return {units.back(), units.back()};
 }
 
 }  // namespace dtm

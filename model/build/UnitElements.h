@@ -21,4 +21,15 @@ class clsDataElement;
 std::vector<std::shared_ptr<clsDataElement>> UnitElementsOf(const clsDataElement& element,
                                                             const platform::rt::Parameters& parameters);
 
+// The unit element whose device value is the unit of the element's number on
+// the device, and the one whose value is the unit its row shows: the same
+// element for a value with a unit element of its own; for an AI block's
+// scale and simulated value the transducer's unit parameters of the channel
+// the device reported and of the channel the data set holds, which measure
+// different quantities when they differ. Null where there is none.
+struct UnitSides {
+    std::shared_ptr<clsDataElement> device, shown;
+};
+UnitSides UnitSidesOf(const clsDataElement& element, const platform::rt::Parameters& parameters);
+
 }  // namespace dtm

@@ -216,6 +216,12 @@ std::vector<clsDataModel::El> clsDataModel::UnitElementsOf(Ctx DTMContext, const
     return units;
 }
 
+std::pair<std::shared_ptr<clsDataElement>, std::shared_ptr<clsDataElement>> clsDataModel::UnitSidesOf(
+    Ctx DTMContext, const clsDataElement& element) const {
+    auto sides = dtm::UnitSidesOf(element, Deref(Deref(DTMContext).Parameters()));
+    return {std::move(sides.device), std::move(sides.shown)};
+}
+
 void clsDataModel::EvaluateDataSetState(Ctx DTMContext) {
     auto& ctx = Deref(DTMContext);
     auto& parameters = Deref(ctx.Parameters());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/elements/DataSetState.h"
@@ -96,6 +97,11 @@ public:
     bool ReadTransactionResponse(Ctx DTMContext, platform::P<platform::com::Object> CommObj, bool bDownLoad,
                                  El pda) override;
     std::vector<El> UnitElementsOf(Ctx DTMContext, const El& pda) override;
+    // The unit element whose device value is the unit of the element's number
+    // on the device (first) and the one whose value is the unit its row shows
+    // (second); null where there is none.
+    std::pair<std::shared_ptr<clsDataElement>, std::shared_ptr<clsDataElement>> UnitSidesOf(
+        Ctx DTMContext, const clsDataElement& element) const;
     void ExpressInDeviceUnits(Ctx DTMContext, platform::P<platform::com::Object> CommObj, El pda) override;
 
 protected:

@@ -353,13 +353,42 @@ bool TakesOverReadValue(const platform::rt::DTMContext& ctx, const clsDataElemen
     return online && online->OperationMode() == 1;
 }
 
+// What a read answer's value is taken with: the unit code the device holds
+// it in, where the DTM has read that unit; whether the element takes it over.
+struct ReadUnits {
+    std::optional<int32_t> device;
+    bool takenOver = false;
+};
+
+// The device's unit of the element's number, as the device's value of its
+// unit element says it; and whether a value read takes over the element's
+// value: not where the row shows it in the unit of another quantity (an AI
+// block whose channel the device holds other than the data set), whose
+// number it cannot express.
+ReadUnits UnitsOfRead(clsDataModel& model, const clsDataModel::Ctx& DTMContext, const clsDataElement& el) {
+    ReadUnits units;
+    const auto [device, shown] = model.UnitSidesOf(DTMContext, el);
+    if (device) {
+        const Variant& code = device->DeviceValue.Value();
+        if (!code.IsEmpty() && !code.IsNull() && platform::com::IsNumeric(code)) {
+            try {
+                units.device = platform::com::CLng(code);
+            } catch (const platform::com::ComError&) {
+                // no unit code: the number keeps the unit it had
+            }
+        }
+    }
+    units.takenOver = TakesOverReadValue(platform::com::Deref(DTMContext), el) && (!device || !shown || device == shown);
+    return units;
+}
+
 // Reads the element's value at its DataPosition into DeviceValue, in the unit
 // the device holds (nDeviceUnit; Empty for a float the device answered as "no
 // value"). False when the type has no coding or the answer cannot be read. A
 // value taken over is expressed in the element's own unit (nTransientUnit),
 // with its meaning. `reported` gets the value copies that now hold the number
 // the device coded (ReportedCopy bits).
-bool DecodeElementValue(const clsDataModel& model, const platform::rt::DTMContext& ctx, const TransAddress& address,
+bool DecodeElementValue(const clsDataModel& model, const ReadUnits& units, const TransAddress& address,
                         TransactionData& buf, clsDataElement& el, uint8_t& reported) {
     reported = 0;
     bool noValue = false;  // a float the device answered as no value
@@ -403,8 +432,9 @@ bool DecodeElementValue(const clsDataModel& model, const platform::rt::DTMContex
     }
 
     if (!el.PersistentValue.IsEmpty()) el.PersistentValue = Variant();
+    if (units.device) el.nDeviceUnit = *units.device;
     if (!noValue) reported = clsDataModel::kReportedDeviceValue;
-    if (TakesOverReadValue(ctx, el)) {
+    if (units.takenOver) {
         const Variant taken = ExpressedIn(model, el, el.DeviceValue, el.nDeviceUnit, el.nTransientUnit);
         const bool converted = !taken.IsNull() && !IsSameValue(taken, el.DeviceValue);
         el.TransientValue = converted ? taken : el.DeviceValue.Value();
@@ -500,7 +530,6 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
                                     const TransAddress& address, bool bDownLoad, const P<clsDataElement>& el,
                                     int32_t& busyRetries,
                                     std::unordered_map<const clsDataElement*, uint8_t>& reportedInTransfer) {
-    const platform::rt::DTMContext& ctx = platform::com::Deref(DTMContext);
     const CommandResponse r = HandleCommandResponse(params, trans, bDownLoad, *el, busyRetries);
 
     TransactionData buf;
@@ -524,7 +553,8 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
         const Variant projectValue = kept ? params.ProjectValue(*target) : Variant();
         int32_t decodeBits = 0;
         uint8_t reported = 0;
-        if (!bDownLoad && !DecodeElementValue(model, ctx, address, buf, *target, reported) && r.errorBits == 0)
+        const ReadUnits units = bDownLoad ? ReadUnits{} : UnitsOfRead(model, DTMContext, *target);
+        if (!bDownLoad && !DecodeElementValue(model, units, address, buf, *target, reported) && r.errorBits == 0)
             decodeBits = kErrDecoding;
         // Before the notice: a unit that this field's handlers or a later
         // answer of the transfer bring leaves the field as the device coded it.
@@ -538,7 +568,7 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
         // the edit, which a write confirms or the page takes back. It records
         // what the project held all the same: it emptied the stored value,
         // and the write's answer is judged against that value.
-        if (kept && r.errorBits == 0 && decodeBits == 0 && (bDownLoad || TakesOverReadValue(ctx, *target)))
+        if (kept && r.errorBits == 0 && decodeBits == 0 && (bDownLoad || units.takenOver))
             params.AnswerJudged(*target, projectValue, !IsSameValue(target->TransientValue, projectValue));
         else if (kept)
             params.AnswerReached(*target, projectValue);
@@ -610,6 +640,11 @@ void clsDataModel::ExpressInDeviceUnits(Ctx DTMContext, P<platform::com::Object>
     for (size_t i = 0; i < targets.size(); ++i) {
         clsDataElement& target = *targets[i];
         if (!address.Addresses(target) || target.DataPosition < 0 || target.ValueType != 8) continue;
+        // The device holds the value in a unit of another quantity (the block's
+        // channel on the device is not the data set's): no number of it means there what the user saw.
+        if (const auto [device, shown] = UnitSidesOf(DTMContext, target); device && shown && device != shown)
+            Raise(errInvalidArgument, target.Name + " is planned in " + shown->Name + ", the device holds it in " +
+                                          device->Name + "; it is not written to the device");
         if (units[i] == target.nDeviceUnit) continue;
         // A unit written in the same record goes out with the value: the value is in it.
         const auto ownUnits = UnitElementsOf(DTMContext, targets[i]);

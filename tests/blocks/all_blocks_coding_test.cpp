@@ -72,9 +72,12 @@ TEST_F(AllProfileBlocks, EveryDownloadableElementCodesAWriteThatReadsBack) {
         EXPECT_EQ(el->StatusFlags() & kCommunicationAndResponseBits, 0);
         // A value shown in another unit than the device's is converted on the way.
         if (el->ValueType != 0 && !written.IsEmpty() && el->nTransientUnit == el->nDeviceUnit) {
-            // A visible string comes back without its trailing blanks.
-            const Variant expected =
-                written.IsString() ? Variant(platform::com::vb::RTrim(written.StrRef())) : written;
+            // A visible string comes back without its trailing blanks; a
+            // Double goes out as the float the record codes, a Single.
+            const Variant expected = written.IsString() ? Variant(platform::com::vb::RTrim(written.StrRef()))
+                                     : written.Type() == platform::com::VarType::Double && el->ValueType == 8
+                                         ? Variant::Sng(platform::com::CSng(written))
+                                         : written;
             EXPECT_TRUE(IsSameValue(el->DeviceValue, expected))
                 << platform::com::TypeName(written) << " [" << platform::com::CStr(written) << "] ["
                 << platform::com::CStr(el->DeviceValue) << "]";

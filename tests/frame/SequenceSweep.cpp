@@ -186,6 +186,7 @@ public:
         if (!switches_.on[static_cast<size_t>(step.op)] || !failures_.empty()) return;
         trace_ += "\n    " + std::to_string(number + 1) + ". " + NameOf(step.op);
         const size_t firstTransaction = device_->Log().size();
+        TakeSnapshot();
         switch (step.op) {
             case Op::OfflineEdit: OfflineEdit(step); break;
             case Op::OfflineUnit: OfflineUnit(step); break;
@@ -317,13 +318,51 @@ private:
     static std::pair<uint8_t, uint8_t> AddressOf(const clsDataElement& el) {
         return {static_cast<uint8_t>(el.Slot), static_cast<uint8_t>(el.index)};
     }
+    // What the DTM held of each value before a step: its device copy and
+    // the value its row shows with its unit.
+    struct Held {
+        Variant device, shown;
+        int32_t shownUnit = 0;
+    };
+    void TakeSnapshot() {
+        held_.clear();
+        for (const Dependent& d : dependents_) {
+            const auto el = Find(d.value);
+            held_[d.value] = {el->DeviceValue.Value(), el->TransientValue.Value(), el->nTransientUnit};
+        }
+    }
     // The values read in the transactions since `first` count as the
-    // device's from now on.
+    // device's from now on. A record read for another of its fields (a unit
+    // read ahead of its values) leaves a value as the DTM held it (its device
+    // copy is not the device's number, or nothing changed); a value
+    // the device holds in a unit of another quantity than the row's (an AI
+    // block's channel changed on the device only) cannot be expressed there
+    // and must not be taken.
     void Read(bool finished, size_t first) {
         if (!finished) Fail("the transfer did not finish");
         const auto read = Answered(first, false);
-        for (const Dependent& d : dependents_)
-            if (read.count(AddressOf(*Find(d.value)))) fromDevice_.insert(d.value);
+        for (const Dependent& d : dependents_) {
+            const auto el = Find(d.value);
+            if (!read.count(AddressOf(*el))) continue;
+            const Held& was = held_[d.value];
+            const bool shownAsBefore = IsSameValue(was.shown, el->TransientValue) && was.shownUnit == el->nTransientUnit;
+            const bool decoded = IsSameValue(el->DeviceValue, OnDevice(*el)) &&
+                                 !(shownAsBefore && IsSameValue(was.device, el->DeviceValue));
+            if (!decoded) continue;
+            const Physical device = DevicePhysical(d), shown = ShownPhysical(d);
+            // The DTM's copy of the device's number carries the unit the device holds it in.
+            const Physical copy = PhysicalOf(el->DeviceValue, el->nDeviceUnit);
+            if (device.known && (!copy.known || !Same(copy, device)))
+                Fail(d.value + " holds " + copy.text + " as the device's value, which is " + device.text);
+            if (device.known && shown.known && !device.empty && !shown.empty && device.quantity != shown.quantity) {
+                if (!shownAsBefore)
+                    Fail(d.value + " took " + device.text + " from the device into a row of another quantity: " +
+                         shown.text);
+                fromDevice_.erase(d.value);
+                continue;
+            }
+            fromDevice_.insert(d.value);
+        }
     }
     // A whole upload reads every value of the blocks on the bus, as the
     // selector the device holds puts them there.
@@ -488,6 +527,7 @@ private:
     SimulatedDevice* device_ = nullptr;
     std::vector<Dependent> dependents_;
     std::set<std::string> fromDevice_;  // values the DTM shows as the device holds them
+    std::map<std::string, Held> held_;   // what the DTM held before the step
     std::string step_ = "the start", failures_, trace_;
 };
 
@@ -496,13 +536,6 @@ private:
 Switches Switches::All() {
     Switches s{};
     std::fill(std::begin(s.on), std::end(s.on), true);
-    return s;
-}
-
-Switches Switches::Mended() {
-    Switches s = All();
-    for (const Op held : {Op::PartialUpload, Op::WindowRead})
-        s.on[static_cast<size_t>(held)] = false;
     return s;
 }
 

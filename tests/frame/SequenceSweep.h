@@ -55,17 +55,11 @@ struct Sequence {
 };
 
 // Which operations a run performs; a step of an operation switched off is
-// left out. Held back, until the faults they find are mended:
-// - PartialUpload: a partial upload of an AI block's scale after the device's
-//   channel changed labels the scale with the new channel's unit;
-// - WindowRead: a window's read of a scale whose unit the device changed
-//   labels the device's number with the planned unit.
-// A whole upload must read every value of the blocks the device's selector
-// puts on the bus.
+// left out. A whole upload must read every value of the blocks the device's
+// selector puts on the bus.
 struct Switches {
     bool on[kOpCount];
     static Switches All();
-    static Switches Mended();  // all but those held back
 };
 
 Sequence FromBytes(const uint8_t* data, size_t size);

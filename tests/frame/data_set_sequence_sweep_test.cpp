@@ -2,8 +2,7 @@
 // loads, uploads, window reads, documents, downloads and changes on the
 // device, for both models: whatever the order, a value the DTM took from the
 // device means what the device holds, and a download leaves on the device
-// what the user saw (SequenceSweep.h says how it is judged and which
-// operations are held back).
+// what the user saw (SequenceSweep.h says how it is judged).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,7 +25,7 @@ TEST_P(DataSetSequenceSweep, AValueReadMeansWhatTheDeviceHoldsAndADownloadWrites
     for (uint32_t seed = 1; seed <= kSequencesPerModel && failed < 3; ++seed) {
         Sequence sequence = Random(seed, kSteps);
         sequence.model = GetParam();
-        const std::string failures = dtm::testing::sequence::Run(sequence, Switches::Mended());
+        const std::string failures = dtm::testing::sequence::Run(sequence, Switches::All());
         if (failures.empty()) continue;
         ++failed;
         ADD_FAILURE() << "seed " << seed << ", " << Describe(sequence) << "\nfailed:" << failures;

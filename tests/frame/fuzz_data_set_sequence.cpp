@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t kMostSteps = 12;  // a sequence runs in a few milliseconds per step
     if (size == 0 || size > 1 + 3 * kMostSteps) return 0;
     const Sequence sequence = FromBytes(data, size);
-    const std::string failures = Run(sequence, Switches::Mended());
+    const std::string failures = Run(sequence, Switches::All());
     if (failures.empty()) return 0;
     std::fprintf(stderr, "%s\nfailed:%s\n", Describe(sequence).c_str(), failures.c_str());
     std::abort();
