@@ -23,7 +23,12 @@ std::string WhyNotTransferred(const rt::TransactionResult& result) {
         const std::string error = element ? element->CmdErr.str() : std::string();
         return error.empty() ? "the device's answer could not be read" : "the device refused it (" + error + ")";
     }
-    if (!result.NotSentWhy.empty()) return result.NotSentWhy;
+    switch (result.NotSent) {
+        case rt::TransactionResult::HeldBack::UnitUnknown: return "its unit could not be read from the device";
+        case rt::TransactionResult::HeldBack::CommandUnitUnknown:
+            return "a unit of the command's values could not be read from the device";
+        case rt::TransactionResult::HeldBack::No: break;
+    }
     switch (result.DataElement->StatusFlags() & rt::kTransportMask) {
         case rt::kTransportNotBuilt: return "its value could not be coded for the device";
         case rt::kTransportNotConnected: return "the DTM was not connected";

@@ -235,8 +235,8 @@ struct OnlineService::Transfer {
     std::set<uint32_t> unitAddresses;
     std::set<uint32_t> unitsRead;
     std::set<uint32_t> unitsUnknown;
-    // Why the step on its way was held back by the transfer itself (empty: it was not).
-    std::string stepNotSentWhy;
+    // Why the step on its way was held back by the transfer itself.
+    TransactionResult::HeldBack stepHeldBack = TransactionResult::HeldBack::No;
     int32_t elementCount = 0;
     P<Transaction> trans;  // the one on the bus
     bool started = false;
@@ -643,16 +643,16 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
         // A value goes out in the unit the device holds, which a unit that
         // could not be read leaves unknown: then it does not go out, nor
         // any other write of a group (a page's command goes out whole).
-        transfer->stepNotSentWhy.clear();
+        transfer->stepHeldBack = TransactionResult::HeldBack::No;
         if (built && step.write && !transfer->unitAddresses.count(AddressKey(*step.elements.front()))) {
             if (transfer->kind == Kind::Group && !transfer->unitsUnknown.empty()) {
                 built = false;
-                transfer->stepNotSentWhy = "a unit of the command's values could not be read from the device";
+                transfer->stepHeldBack = TransactionResult::HeldBack::CommandUnitUnknown;
             }
             for (const auto& unit : model->UnitElementsOf(ctx, step.elements.front()))
                 if (transfer->unitsUnknown.count(AddressKey(*unit))) {
                     built = false;
-                    transfer->stepNotSentWhy = "its unit could not be read from the device";
+                    transfer->stepHeldBack = TransactionResult::HeldBack::UnitUnknown;
                 }
             if (built) model->ExpressInDeviceUnits(ctx, trans, step.elements.front());
         }
@@ -663,7 +663,7 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
                 for (const auto& unit : model->UnitElementsOf(ctx, el))
                     if (!Carries(step, unit) && transfer->unitsUnknown.count(AddressKey(*unit))) {
                         built = false;
-                        transfer->stepNotSentWhy = "its unit could not be read from the device";
+                        transfer->stepHeldBack = TransactionResult::HeldBack::UnitUnknown;
                     }
     } catch (...) {
         app::ErrorSink::Instance().RecordCurrentException("OnlineService-BuildTransactionRequest");
@@ -768,7 +768,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
         result.IsWrite = step.write;
         result.Failed = failed;
         result.Answered = status == kTransportOk;
-        if (status == kTransportNotBuilt) result.NotSentWhy = transfer->stepNotSentWhy;
+        if (status == kTransportNotBuilt) result.NotSent = transfer->stepHeldBack;
         transfer->results.push_back(std::move(result));
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The outcome of one request of a finished process.
-#include <string>
+#include <cstdint>
 
 #include "platform/com/Variant.h"
 
@@ -16,9 +16,13 @@ struct TransactionResult : com::Object {
     // The device's answer came, with or without a DP-V1 error (not for a
     // request not built or not sent, nor one whose answer did not come).
     bool Answered = false;
-    // Why a request was not sent, where the runtime itself held it back
-    // (a unit of its values that the device did not answer); else empty.
-    std::string NotSentWhy;
+    // Why a request was not sent, where the runtime itself held it back.
+    enum class HeldBack : uint8_t {
+        No,
+        UnitUnknown,         // a unit of its values the device did not answer
+        CommandUnitUnknown,  // a unit of another value of the command's
+    };
+    HeldBack NotSent = HeldBack::No;
 };
 
 // What became of a write on the device: it took it (answered without an
