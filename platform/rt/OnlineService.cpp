@@ -678,18 +678,22 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
         // may name the service directly; the transfer is looked up again by its
         // serial, which no other transfer in the process shares. Two words keep
         // the callback inside std::function's own buffer, with no allocation.
+        // A frame may answer from inside the request, and the answer may add
+        // steps: the step is named by its place, not held by reference.
+        const size_t at = transfer->next;
+        const bool write = step.write;
         transfer->inFlight = comm->SendTransaction(
-            trans, step.write, [this, serial = transfer->serial](int32_t status) {
+            trans, write, [this, serial = transfer->serial](int32_t status) {
                 TransactionAnswered(serial, status);
             });
         if (transfer->inFlight) {
-            step.sent = true;
+            transfer->steps[at].sent = true;
             ++totals_.transactions;
-            if (step.write) totals_.bytes += ByteCount(trans->TransData());
+            if (write) totals_.bytes += ByteCount(trans->TransData());
             return;
         }
         std::string xml;
-        failure = BuildTransactionDocument(*trans, step.write, xml) ? kTransportNotConnected : kTransportNotBuilt;
+        failure = BuildTransactionDocument(*trans, write, xml) ? kTransportNotConnected : kTransportNotBuilt;
     }
     // Not sent: the answer handling runs later all the same, so that a long
     // run of refusals never nests.
