@@ -56,10 +56,11 @@ bool MeansNoLimit(double number) { return std::fabs(number) >= kNoLimit; }
 // nothing when it keeps its number: "no limit", an Unknown unit on either
 // side, or units that do not convert into each other (no unit, a code the
 // table lacks, another kind).
-std::optional<double> ConvertedNumber(const clsDataModel& model, const Variant& value, int32_t from, int32_t to) {
+std::optional<double> ConvertedNumber(const clsPROFIBUSProfil3Units& units, const Variant& value, int32_t from,
+                                      int32_t to) {
     if (from == kUnknownUnitCode || to == kUnknownUnitCode || MeansNoLimit(com::CDbl(value))) return std::nullopt;
     const double shown = ThroughDecimalText(value);
-    const double converted = com::Deref(model.PROFIBUSProfil3Units()).CalculateUnitValue(shown, from, to);
+    const double converted = units.CalculateUnitValue(shown, from, to);
     if (converted == shown) return std::nullopt;
     return converted;
 }
@@ -112,7 +113,8 @@ Pair Converted(const clsDataModel& model, const clsDataElement& target, size_t i
     if (!IsNumber(value)) return result;
     const double number = com::CDbl(value);
     if (unitElementUnit != kUnknownUnitCode && !TakenAsItIs(model, target, index)) {
-        if (const auto converted = ConvertedNumber(model, value, pair.unit, newUnit)) {
+        if (const auto converted =
+                ConvertedNumber(com::Deref(model.PROFIBUSProfil3Units()), value, pair.unit, newUnit)) {
             result.value = InElementType(target, *converted);
             if (!result.value.IsNull()) return result;
             if (!model.ChangeFromDevice()) com::Raise(com::errOverflow);
@@ -185,7 +187,7 @@ std::string UnitText(const clsDataModel& model, const Variant& code) {
 Variant ExpressedIn(const clsDataModel& model, const clsDataElement& element, const Variant& value, int32_t from,
                     int32_t to) {
     if (from == to || !IsNumber(value)) return value;
-    const auto converted = ConvertedNumber(model, value, from, to);
+    const auto converted = ConvertedNumber(com::Deref(model.PROFIBUSProfil3Units()), value, from, to);
     return converted ? InElementType(element, *converted) : value;
 }
 
@@ -233,10 +235,10 @@ void CheckUnitChange(platform::rt::Parameters& parameters, const clsDataModel& m
 Variant ValueInUnit(const clsPROFIBUSProfil3Units& units, const clsDataElement& target, const Variant& value,
                     int32_t from, int32_t to) {
     if (!units.Convertible(from, to)) return Variant::Null();
-    if (from == to || value.IsEmpty() || !com::IsNumeric(value) || IsNaN(value) || MeansNoLimit(com::CDbl(value)))
-        return value;
+    if (from == to || !IsNumber(value)) return value;
     try {
-        return InElementType(target, units.CalculateUnitValue(ThroughDecimalText(value), from, to));
+        const auto converted = ConvertedNumber(units, value, from, to);
+        return converted ? InElementType(target, *converted) : value;
     } catch (const com::ComError&) {
         return Variant::Null();  // overflow
     }
