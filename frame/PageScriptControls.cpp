@@ -11,6 +11,7 @@
 #include "platform/app/MessageBox.h"
 #include "platform/archive/ArchiveInput.h"
 #include "platform/archive/ctlDTMArchive.h"
+#include "platform/com/TextCoding.h"
 #include "platform/com/VbText.h"
 #include "platform/ctl/RowInput.h"
 #include "platform/ctl/ctlParameter.h"
@@ -83,21 +84,22 @@ std::string JsonText(const std::string& json) {
     return text;
 }
 
-// JSON text with each C1 control (U+0080 to U+009F, which a terminal acts on)
-// written as JSON's escape \u00XX: a raw byte 0xC2 in JSON text is the lead
-// byte of a well-formed character, as a byte of no such character is escaped.
-std::string JsonWithC1Escaped(const std::string& json) {
+// JSON text with each character that a line of output writes escaped
+// (IsEscapedOnOutput: a C1 control, which a terminal acts on, a bidirectional
+// formatting character) written as JSON's escape \uXXXX. The JSON text's own
+// escapes have taken the C0 controls and the bytes of no UTF-8 character.
+std::string JsonWithControlsEscaped(const std::string& json) {
     std::string out;
-    for (size_t i = 0; i < json.size(); ++i) {
-        const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0;
-        if (static_cast<unsigned char>(json[i]) != 0xC2 || next < 0x80 || next > 0x9F) {
-            out += json[i];
-            continue;
+    for (size_t i = 0; i < json.size();) {
+        const auto character = platform::com::DecodeUtf8At(json, i);
+        if (character.valid && character.codePoint >= 0x80 && IsEscapedOnOutput(character.codePoint)) {
+            char escape[12];  // the characters escaped lie below U+10000
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(character.codePoint));
+            out += escape;
+        } else {
+            out.append(json, i, character.size);
         }
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04X", next);
-        out += escape;
-        ++i;
+        i += character.size;
     }
     return out;
 }
@@ -237,7 +239,7 @@ void PageScriptInterpreter::Show(const Args& args) {
         else throw UsageError{"usage: show [PATH] [--all] [--json] [--tips]"};
     }
     const auto control = ControlAt(path.empty() ? "." : path);
-    const std::string shown = json ? JsonWithC1Escaped(ui::SnapshotJson(*control)) : ui::Snapshot(*control, options);
+    const std::string shown = json ? JsonWithControlsEscaped(ui::SnapshotJson(*control)) : ui::Snapshot(*control, options);
     for (size_t start = 0, end; start < shown.size(); start = end + 1) {
         end = std::min(shown.find('\n', start), shown.size());
         Line(shown.substr(start, end - start));

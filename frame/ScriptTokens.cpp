@@ -80,12 +80,17 @@ ScriptLine TokenizeScriptLine(const std::string& line) {
     return result;
 }
 
+bool IsEscapedOnOutput(char32_t code) {
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
 std::string EscapedControls(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
         const auto character = platform::com::DecodeUtf8At(text, i);
         const char32_t code = character.codePoint;
-        const bool control = !character.valid || code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        const bool control = !character.valid || IsEscapedOnOutput(code);
         if (!control) {
             out.append(text, i, character.size);
         } else if (code == '\n' || code == '\r' || code == '\t') {

@@ -20,12 +20,19 @@ struct ScriptLine {
 
 ScriptLine TokenizeScriptLine(const std::string& line);
 
-// `text` with each control character written as the script's escapes write
-// it (\n, \r, \t, else \xHH for each of its bytes): a C0 control, DEL, a C1
-// control and a byte that is no part of a UTF-8 character, which a terminal
-// may take for a control. Everything else stays as it is. For a name printed
-// on a line of output, so that it cannot end the line or reach the terminal
-// as a control.
+// Whether a character is written escaped on a line of output: a C0 control,
+// DEL and a C1 control, which a terminal may act on, and a bidirectional
+// formatting character (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to
+// U+2069), which turns the text around it so that it reads otherwise than it
+// is.
+bool IsEscapedOnOutput(char32_t code);
+
+// `text` with each such character written as the script's escapes write it
+// (\n, \r, \t, else \xHH for each of its bytes), and each byte that is no
+// part of a UTF-8 character, which a terminal may take for a control.
+// Everything else stays as it is. For a name printed on a line of output, so
+// that it cannot end the line, reach the terminal as a control or disguise
+// what follows it.
 std::string EscapedControls(const std::string& text);
 
 }  // namespace dtm::frame

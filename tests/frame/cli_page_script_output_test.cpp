@@ -183,6 +183,37 @@ TEST_F(CliPageScript, ShowJsonIsJsonWhateverBytesATextHolds) {
     EXPECT_EQ(objects, 2) << run.out;
 }
 
+// The bidirectional formatting characters turn the text around them, so
+// that a name or a row's text would read otherwise than it is: every line
+// writes them escaped, as the controls are (a script's \x escapes of their
+// bytes; JSON's \uXXXX), the echoed script line, a file's name, a row's text
+// and the main job's line of the data set.
+TEST_F(CliPageScript, BidirectionalFormattingCharactersAreWrittenEscaped) {
+    // U+202E, U+2066, U+061C, U+200F and U+2069, as they are in the script.
+    const std::string turning = "\xE2\x80\xAE\xE2\x81\xA6\xD8\x9C\xE2\x80\x8F\xE2\x81\xA9";
+    const std::string escaped = "\\xE2\\x80\\xAE\\xE2\\x81\\xA6\\xD8\\x9C\\xE2\\x80\\x8F\\xE2\\x81\\xA9";
+    const CliShellRun run = Run("save a" + turning + "b.ds\nopen RG38N226_4_07.ctlIdent\n"
+                                "type ctlParameter.0 \"x" + turning + "y\"\nrows\nshow ctlParameter.0\n"
+                                "show ctlParameter.0 --json\n",
+                                "--echo");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    for (const char* raw : {"\xE2\x80\xAE", "\xE2\x81\xA6", "\xD8\x9C", "\xE2\x80\x8F", "\xE2\x81\xA9"})
+        EXPECT_EQ(run.out.find(raw), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n> save a" + escaped + "b.ds\nsaved a" + escaped + "b.ds\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"x" + escaped + "y\""), std::string::npos) << run.out;
+    const size_t json = run.out.find("\n{");
+    ASSERT_NE(json, std::string::npos) << run.out;
+    const std::string line = run.out.substr(json + 1, run.out.find('\n', json + 1) - json - 1);
+    EXPECT_TRUE(JsonReader(line).Whole()) << line;
+    EXPECT_NE(line.find(R"("display": "x\u202E\u2066\u061C\u200F\u2069y")"), std::string::npos) << line;
+
+    const CliShellRun job = RunCliInFolder(folder_, {"--data-set", "set\xE2\x80\xAE.ds"});
+    EXPECT_EQ(job.exitCode, 0) << job.err;
+    EXPECT_NE(job.out.find("\nStored the instance to set\\xE2\\x80\\xAE.ds: True\n"), std::string::npos) << job.out;
+    EXPECT_EQ(job.out.find("\xE2\x80\xAE"), std::string::npos) << job.out;
+}
+
 TEST_F(CliPageScript, DeviceLogMasksTheServiceCodeWritten) {
     const CliShellRun run = Run("open 10\ntab TabStrip 3\n"
                            "type ctlProtect.ctlParameter.0 \"SERVICE42\"\n"
