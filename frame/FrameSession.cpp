@@ -1,6 +1,7 @@
 #include "frame/FrameSession.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/dtm/DTMState.h"
 #include "core/dtm/PageInterfaces.h"
@@ -129,6 +130,12 @@ bool FrameSession::SaveToFile(const std::string& path, std::string* why) {
         if (why) *why = refusal.empty() ? "the file cannot be written: " + reason : refusal;
         return false;
     };
+    // Stored it could be, name by name, but not loaded again.
+    if (path.size() >= PATH_MAX) {
+        reason = "its name is " + std::to_string(path.size()) + " bytes long; the system takes a file's name of at most " +
+                 std::to_string(PATH_MAX - 1) + " bytes";
+        return refused();
+    }
     // Asked before the DTM stores anything, and again by the write itself.
     if (!platform::win::MayReplaceFile(path, &reason, check)) return refused();
     // The DTM counts itself saved once it has stored into the bag: when the
@@ -143,7 +150,11 @@ bool FrameSession::SaveToFile(const std::string& path, std::string* why) {
         if (why) *why = "the DTM did not store its data set";
         return false;
     }
-    if (bag.SaveToFile(path, &reason, check)) return true;
+    if (bag.SaveToFile(path, &reason, check)) {
+        // Stored, though perhaps not yet on the disk.
+        if (why) *why = reason;
+        return true;
+    }
     refused();
     if (parameters) parameters->Modified(modified);
     if (status) {
@@ -154,14 +165,18 @@ bool FrameSession::SaveToFile(const std::string& path, std::string* why) {
 }
 
 LoadReport FrameSession::LoadFromFile(const std::string& path) {
-    LoadReport report;
     platform::com::PropertyBag bag;
     try {
         bag = platform::com::PropertyBag::LoadFromFile(path);
-        report.fileRead = true;
     } catch (const platform::com::ComError&) {
-        return report;
+        return {};
     }
+    return LoadFromBag(bag);
+}
+
+LoadReport FrameSession::LoadFromBag(platform::com::PropertyBag& bag) {
+    LoadReport report;
+    report.fileRead = true;
     for (const auto& name : bag.Names()) {
         bool damaged = false;
         try {
@@ -199,10 +214,18 @@ bool FrameSession::StartNew(platform::com::ClassRegistry& factory, const std::st
 }
 
 LoadReport FrameSession::StartStored(platform::com::ClassRegistry& factory, const std::string& path) {
+    return StartStored(factory, [&] { return LoadFromFile(path); });
+}
+
+LoadReport FrameSession::StartStored(platform::com::ClassRegistry& factory, platform::com::PropertyBag& bag) {
+    return StartStored(factory, [&] { return LoadFromBag(bag); });
+}
+
+LoadReport FrameSession::StartStored(platform::com::ClassRegistry& factory, const std::function<LoadReport()>& load) {
     LoadReport report;
     report.attempted = true;
     if (!Create(factory)) return report;
-    report = LoadFromFile(path);
+    report = load();
     report.attempted = true;
     if (report.loaded) report.loaded = Environment() && Config();
     return report;

@@ -98,7 +98,10 @@ public:
     // Class_ReadProperties from the bag; False when the load failed.
     bool Load(platform::com::PropertyBag& bag);
     // The data set through a file, as the frame keeps it in its project;
-    // `why` gets the reason when it was not stored. The component's own files
+    // `why` gets the reason when it was not stored; when it was, it says
+    // that its folder could not be flushed to the disk ("its folder could not
+    // be flushed to the disk: …"), or is "" when it was. A name longer than the system takes whole
+    // is refused: no file could be loaded by it. The component's own files
     // (ComponentFileCheck: those of KeepComponentFiles and of the component
     // folder the DTM reads at the time) and a file that cannot be written are
     // refused before the DTM stores anything; the write asks the same again
@@ -109,12 +112,15 @@ public:
     // them either (but for the copy folder, which the DTM writes in).
     void KeepComponentFiles(platform::win::ComponentFiles files);
     LoadReport LoadFromFile(const std::string& path);
+    // The same from a bag read before (a data set read once, checked and loaded).
+    LoadReport LoadFromBag(platform::com::PropertyBag& bag);
 
     // The create → environment → new data set → user steps of a new instance.
     bool StartNew(platform::com::ClassRegistry& factory,
                   const std::string& deviceTypeDocument = DeviceTypeDocument(kManufacturerId, kRxd218));
     // The create → environment → stored data set → user steps of a stored instance.
     LoadReport StartStored(platform::com::ClassRegistry& factory, const std::string& path);
+    LoadReport StartStored(platform::com::ClassRegistry& factory, platform::com::PropertyBag& bag);
 
     const std::shared_ptr<platform::com::Object>& Dtm() const { return dtm_; }
     platform::fdt::IDtm& IDtm() const;
@@ -130,6 +136,8 @@ public:
 
 private:
     TransferOutcome Transfer(bool upload, const std::string& path, const ProgressView& progress);
+    // The steps of a stored instance, `load` taking its data set.
+    LoadReport StartStored(platform::com::ClassRegistry& factory, const std::function<LoadReport()>& load);
     // Stores into or loads from the bag at the frame boundary.
     bool Persist(const char* where, bool store, platform::com::PropertyBag& bag);
 

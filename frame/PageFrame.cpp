@@ -1,8 +1,6 @@
 #include "frame/PageFrame.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "core/module/ComponentClasses.h"
 #include "pages/framework/NavigablePage.h"
@@ -17,6 +15,7 @@
 #include "platform/rt/Parameters.h"
 #include "platform/fdt/Boundary.h"
 #include "platform/fdt/IDtmActiveXControl.h"
+#include "platform/win/Files.h"
 #include "platform/win/Guid.h"
 
 namespace dtm::frame {
@@ -24,6 +23,7 @@ namespace dtm::frame {
 namespace rt = platform::rt;
 namespace com = platform::com;
 namespace fdt = platform::fdt;
+namespace win = platform::win;
 
 PageFrame::PageFrame(const std::string& deviceTypeDocument, SimulatedDevice::Model deviceModel)
     : deviceTypeDocument_(deviceTypeDocument), deviceModel_(deviceModel) {
@@ -137,23 +137,18 @@ bool PageFrame::Close(PageSession& session) {
 namespace {
 
 // Why the file at `path` is no data set of the DTM of `ctx`: "" when it is
-// one, a regular file whose identity entries name a device type the DTM supports.
-std::string DataSetRefusal(const std::string& path, const std::shared_ptr<rt::DTMContext>& ctx) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    // A name the system refuses to look up (one too long) gives the system's reason.
-    if (ec && status.type() != std::filesystem::file_type::not_found)
-        return path + " is no data-set file: it cannot be read: " + ec.message();
-    if (!std::filesystem::exists(status)) return path + " is no data-set file: there is none";
-    // Not a pipe or a device, whose read may never end.
-    if (!std::filesystem::is_regular_file(status)) return path + " is no data-set file: it is no regular file";
+// one, a regular file whose identity entries name a device type the DTM
+// supports, read into `bag`. The file is read once, so that the file checked
+// is the file loaded, whatever its name comes to name meanwhile.
+std::string DataSetRefusal(const std::string& path, com::PropertyBag& bag, const std::shared_ptr<rt::DTMContext>& ctx) {
+    std::string bytes, why;
+    if (!win::ReadFileBytes(path, bytes, &why)) return path + " is no data-set file: " + why;
     rt::DtmRuntimeGlobal identity;
     try {
-        com::PropertyBag bag = com::PropertyBag::LoadFromFile(path);
+        bag = com::PropertyBag::FromText(bytes);
         identity.LoadFromBag(bag);
-    } catch (const com::ComError& error) {
-        return path + (error.number == com::errFileNotFound ? " is no data-set file: it cannot be read"
-                                                              : " is no data-set file: its device type cannot be read");
+    } catch (const com::ComError&) {
+        return path + " is no data-set file: its device type cannot be read";
     }
     if (identity.ManufacturerId().IsEmpty() || identity.DeviceTypeId().IsEmpty())
         return path + " is no data-set file: it names no device type";
@@ -167,7 +162,8 @@ std::string DataSetRefusal(const std::string& path, const std::shared_ptr<rt::DT
 
 LoadReport PageFrame::LoadInstance(const std::string& path, std::string& refusal) {
     LoadReport report;
-    refusal = DataSetRefusal(path, session_.Context());
+    com::PropertyBag bag;
+    refusal = DataSetRefusal(path, bag, session_.Context());
     if (!refusal.empty()) return report;
     // The frame's lock of the data set holds for the instance that replaces this one.
     const bool locked = com::Deref(Ctx().GuiRegistry()).LockState();
@@ -180,7 +176,7 @@ LoadReport PageFrame::LoadInstance(const std::string& path, std::string& refusal
     // and its changes, when the stored one does not start or this one does
     // not let go.
     const auto current = session_.Dtm();
-    report = session_.StartStored(registry_, path);
+    report = session_.StartStored(registry_, bag);
     const auto stored = report.loaded ? session_.Dtm() : nullptr;
     session_.SetDtm(current);
     refusal = stored ? ReleaseInstance(report.changesDropped) : "the DTM did not start from " + path;

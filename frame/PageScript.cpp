@@ -610,7 +610,8 @@ void PageScriptInterpreter::File(const Args& args) {
     const std::string path = PathInFolder(app::Path(), name);
     if (path.empty()) throw UsageError{"file NAME names a file in the component folder, not " + Quote(name)};
     std::string bytes;
-    if (!platform::win::ReadFileBytes(path, bytes)) {
+    // No link may lead out of the folder, nor one that appears after the name was checked.
+    if (!platform::win::ReadFileBytes(path, bytes, nullptr, platform::win::Links::Refuse)) {
         Line("file " + Quote(name) + ": none in the component folder");
         return;
     }
@@ -668,8 +669,12 @@ void PageScriptInterpreter::Save(const Args& args) {
     const std::string file = DataSetFile(args[0]);
     std::string why;
     // A name is said with its controls escaped: it cannot make a line of its own.
-    if (frame_->Session().SaveToFile(file, &why)) Line("saved " + EscapedControls(file));
-    else Refused("save: refused (" + EscapedControls(why) + "; the instance stays as it was)");
+    if (!frame_->Session().SaveToFile(file, &why))
+        Refused("save: refused (" + EscapedControls(why) + "; the instance stays as it was)");
+    else if (why.empty())
+        Line("saved " + EscapedControls(file));
+    else  // in the file, but perhaps not yet on the disk: said as a refusal is
+        Refused("saved " + EscapedControls(file) + " but not flushed (" + EscapedControls(why) + ")");
 }
 
 void PageScriptInterpreter::Load(const Args& args) {

@@ -66,7 +66,7 @@ constexpr const char* kUsage =
 constexpr int kExitOk = 0;
 constexpr int kJobFailed = 1;      // a step failed: the component, a transfer, the load of the stored data set
 constexpr int kUsageError = 2;
-constexpr int kJobNotStored = 4;   // the data set could not be stored (and was not loaded)
+constexpr int kJobNotStored = 4;   // the data set could not be stored (and was not loaded), or not flushed
 // Standard output could not be written (its reader gone), in every subcommand.
 constexpr int kOutputLost = 5;
 
@@ -295,9 +295,14 @@ int MainJob(const std::vector<std::string>& args) {
                                                             : ownFolder->Path() + "/RG38N226_4_07-PA_FT_101.dataset";
     std::string notStored = ownFolder && ownFolder->Path().empty() ? ownFolder->Error() : "";
     const bool stored = notStored.empty() && first.SaveToFile(dataSet, &notStored);
+    // Stored, but perhaps not yet on the disk: the file is there to be loaded.
+    const bool flushed = stored && notStored.empty();
     // Names are said with their controls escaped: they cannot make lines of their own.
     const std::string dataSetName = frame::EscapedControls(dataSet);
     std::cout << "Stored the instance to " << dataSetName << ": " << Yes(stored) << "\n";
+    if (stored && !flushed)
+        std::cerr << "dtm_frame_cli: the data set was stored to " << dataSetName
+                  << " but not flushed: " << frame::EscapedControls(notStored) << "\n";
 
     bool loaded = false;
     if (stored) {
@@ -349,7 +354,7 @@ int MainJob(const std::vector<std::string>& args) {
     std::cout << "IDtm_PrepareToRelease of the first instance (" << first.SystemTag() << ") = " << Yes(first.Release())
               << "\n";
     if (!uploaded || !downloaded || (stored && !loaded)) return kJobFailed;
-    return stored ? kExitOk : kJobNotStored;
+    return flushed ? kExitOk : kJobNotStored;
 }
 
 int ModelListing(const std::vector<std::string>& args) {

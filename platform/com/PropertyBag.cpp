@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string_view>
 
 #include "platform/com/PropertyBagText.h"
 #include "platform/com/TextCoding.h"
 #include "platform/win/FileReplace.h"
+#include "platform/win/Files.h"
 
 namespace platform::com {
 
@@ -141,11 +140,9 @@ bool PropertyBag::SaveToFile(const std::string& path, std::string* why, const wi
 }
 
 PropertyBag PropertyBag::LoadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Raise(errFileNotFound);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return FromText(content.str());
+    std::string bytes, why;
+    if (!win::ReadFileBytes(path, bytes, &why)) Raise(errFileNotFound, path + ": " + why);
+    return FromText(bytes);
 }
 
 }  // namespace platform::com

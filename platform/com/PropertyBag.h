@@ -46,7 +46,9 @@ public:
     // is not written.
     bool SaveToFile(const std::string& path, std::string* why = nullptr,
                     const win::ReplaceCheck& check = {}) const;
-    // Reads a file written by SaveToFile. A file that cannot be opened raises 53.
+    // Reads a file written by SaveToFile (win::ReadFileBytes: a regular file,
+    // opened once without blocking). A file that cannot be read raises 53,
+    // with the reason in its description.
     static PropertyBag LoadFromFile(const std::string& path);
 
 private:

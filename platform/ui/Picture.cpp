@@ -1,11 +1,12 @@
 #include "platform/ui/Picture.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/ui/Environment.h"
+#include "platform/win/Files.h"
 
 namespace platform::ui {
 
@@ -45,14 +46,10 @@ std::string Picture::DisplayName() const {
 }
 
 P<Picture> LoadPicture(const std::string& hostPath) {
-    std::error_code ec;
-    if (hostPath.empty() || !std::filesystem::is_regular_file(hostPath, ec))
+    std::string bytes;
+    if (hostPath.empty() || !win::ReadFileBytes(hostPath, bytes))
         com::Raise(com::errFileNotFound, "File not found: " + hostPath);
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) com::Raise(com::errFileNotFound, "File not found: " + hostPath);
-    std::vector<unsigned char> head(kBmpHeaderBytes);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
+    const std::vector<unsigned char> head(bytes.begin(), bytes.begin() + std::min(bytes.size(), kBmpHeaderBytes));
     if (head.size() >= kBmpHeaderBytes && head[0] == 'B' && head[1] == 'M') {
         const int32_t w = ReadLe32(head, 18), h = ReadLe32(head, 22);
         if (w > 0 && h != 0 && h != INT32_MIN) return NewPicture(hostPath, Picture::kBitmap, w, h < 0 ? -h : h);

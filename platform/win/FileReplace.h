@@ -1,7 +1,7 @@
 #pragma once
 // Replacing a file's whole content so that a reader sees the old file or the
-// new one, never a part: the bytes go into a new file of a unique name beside
-// it, which is then renamed over it.
+// new one, never a part: the bytes go into a new file beside it, which is
+// then renamed over it.
 #include <sys/types.h>
 
 #include <compare>
@@ -26,32 +26,42 @@ using ReplaceCheck =
 
 // Writes `bytes` as the file at `path`: a new file, or in place of a regular
 // file the caller may write, which keeps its mode, and its owner and group
-// where the system lets the caller give them. The name is walked name by name
-// from folder to folder, as the system walks it, with no limit on its length:
-// ".." leads to the folder that holds the one reached, and a name after one
-// that is no folder is "Not a directory". A symbolic link is followed and its
-// target written, on the way as at the end, but not one in a sticky folder
-// that others may write unless it belongs to the caller or to the folder's
-// owner (the rule of the system's guard against planted links, for opens).
+// where the system lets the caller give them. The name is walked as
+// WalkToFile walks it (PathWalk.h): name by name, with no limit on its
+// length, a symbolic link followed and its target written, but not one that
+// another user may have placed where others may write (PlacedByAnother).
 // `check`, when given, is asked about the folder and the file reached; the
 // new file is then made in that very folder and renamed over that name, so
 // that a name changed meanwhile leads nowhere else. Anything else (a folder,
 // a FIFO, a device, a file the caller may not write) is refused and nothing
 // is written. A regular file without any write bit counts as one nobody may
 // write, whatever the system would let a privileged caller do; a file with
-// more than one name (hard link) is not written, nor one in a sticky folder
-// that others may write unless it belongs to the caller or to the folder's
-// owner (the system's guard against planted files). A replaced file keeps its
-// access control list. The new file and its folder are flushed to the disk
-// before the call answers True. False with the reason in `why` (the system's
-// words where it has some, the check's as it gave them) when the file was not
-// written.
+// more than one name (hard link) is not written, nor one that another user
+// may have placed (PlacedByAnother: the system's guard against planted files,
+// and more). A replaced file keeps its access control list.
+//
+// The new file has no name until it is written and flushed to the disk,
+// where the file system makes such files; then it gets a temporary name (the
+// file's name, cut where the folder would not take the whole, ".saving." and
+// six random letters or digits) and is renamed over the file. A process
+// ended on the way (SIGKILL) leaves nothing, or, where the file system makes
+// no unnamed files or in the moment between the two names, a file of a
+// temporary name: the next write of the file removes it, and only such a
+// file that is the caller's and that no write holds any more.
+//
+// False with the reason in `why` (the system's words where it has some, the
+// check's as it gave them) when the file was not written. True once the
+// file has taken the old one's place; `why` is then "" when the folder too
+// was flushed to the disk, or says that it could not be ("its folder could
+// not be flushed to the disk: …"): the file may not outlast a crash.
 bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::string* why = nullptr,
                         const ReplaceCheck& check = {});
 
 // Appends `bytes` to the file at `path`, made when missing, in place: the same
 // walk and checks as ReplaceFileContent, and the file opened is the very one
-// checked. False with the reason in `why`, and nothing written, when it is not.
+// checked. False with the reason in `why` when not all of them went in; what
+// went in of them is then taken back (where nothing was appended after it),
+// so that no part of them stays for the next bytes to continue.
 bool AppendFileContent(const std::string& path, const std::string& bytes, std::string* why = nullptr,
                        const ReplaceCheck& check = {});
 

@@ -1,9 +1,10 @@
 #include "platform/win/Files.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/com/TextCoding.h"
 #include "platform/win/ComponentFiles.h"
@@ -20,33 +21,34 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 }
 
 int64_t FileLength(const std::string& path) {
-    if (!FileExists(path)) return -1;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    return ec ? -1 : static_cast<int64_t>(size);
+    Destination at;
+    return WalkToFile(path, at, nullptr) && at.exists && S_ISREG(at.file.st_mode) ? at.file.st_size : -1;
 }
 
 bool DeleteFile(const std::string& path) {
-    if (!FileExists(path)) return false;
-    std::error_code ec;
-    return std::filesystem::remove(path, ec) && !ec;
+    Destination at;
+    if (!WalkToFile(path, at, nullptr, Links::FollowOnTheWay) || !at.exists) return false;
+    if (!S_ISREG(at.file.st_mode) && !S_ISLNK(at.file.st_mode)) return false;
+    return ::unlinkat(at.folder.get(), at.name.c_str(), 0) == 0;
 }
 
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
+bool FileExists(const std::string& path) { return FileLength(path) >= 0; }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* why, Links links) {
     bytes.clear();
-    if (!FileExists(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();  // marks `content` failed when the file is empty
-    if (in.bad()) return false;
-    bytes = content.str();
-    return true;
+    const Descriptor file = OpenRegularFile(path, why, links);
+    if (!file) return false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            bytes.clear();
+            return Refused(why, std::string("it cannot be read: ") + std::strerror(errno));
+        }
+        if (n == 0) return true;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
 }
 
 }  // namespace platform::win

@@ -1,7 +1,8 @@
 #pragma once
 // The argument and environment lists of a run of the command-line frame: the
 // frame's program and `args`, and this process's environment with TMPDIR set
-// to a temporary folder of the test's own.
+// to a temporary folder of the test's own and the `variables` ("NAME=value")
+// added.
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@ extern char** environ;
 
 class CliCommand {
 public:
-    CliCommand(const std::vector<std::string>& args, const std::string& temporary) : words_{DTM_FRAME_CLI} {
+    CliCommand(const std::vector<std::string>& args, const std::string& temporary,
+               const std::vector<std::string>& variables = {})
+        : words_{DTM_FRAME_CLI}, variables_(variables) {
         words_.insert(words_.end(), args.begin(), args.end());
         variables_.push_back("TMPDIR=" + temporary);
         for (char** variable = environ; *variable; ++variable)

@@ -206,7 +206,13 @@ TEST_P(CliComponentFile, SaveInAPageScriptRefusesItAndKeepsTheChange) {
                                                                  "\nexpect state modified = true\n");
     const CliRun run = Cli({"pages", "--script", script});
     if (run.exitCode == kNoNamespace) GTEST_SKIP() << "no mount namespace of the test's own can be made";
-    const std::string refused = "save: refused (" + Why(file) + "; the instance stays as it was)\n";
+    // A name longer than the system takes could not be loaded again: refused before it is walked.
+    const std::string why = file.size() < PATH_MAX ? Why(file)
+                                                    : "the file cannot be written: its name is " +
+                                                          std::to_string(file.size()) +
+                                                          " bytes long; the system takes a file's name of at most " +
+                                                          std::to_string(PATH_MAX - 1) + " bytes";
+    const std::string refused = "save: refused (" + why + "; the instance stays as it was)\n";
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find(refused + "expect ok\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "dtm_frame_cli: line 3: " + refused);

@@ -14,18 +14,24 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -98,13 +104,15 @@ protected:
         sigaddset(&ending, SIGTERM);
         posix_spawnattr_setsigdefault(&attributes, &ending);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        const CliCommand command(args, temporary_);
+        const CliCommand command(args, temporary_, variables_);
         Started started{0, name};
         // An ignored signal stays ignored in the frame.
         const auto disposition = std::signal(SIGPIPE, output == Output::LostPipeSigpipeIgnored ? SIG_IGN : SIG_DFL);
+        const auto fileSize = std::signal(SIGXFSZ, fileSizeSignalIgnored_ ? SIG_IGN : SIG_DFL);
         const int spawned =
             ::posix_spawn(&started.pid, DTM_FRAME_CLI, &actions, &attributes, command.Argv(), command.Envp());
         std::signal(SIGPIPE, disposition);
+        std::signal(SIGXFSZ, fileSize);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (pipe[1] >= 0) ::close(pipe[1]);
@@ -112,10 +120,21 @@ protected:
         if (spawned != 0) started.pid = 0;
         return started;
     }
-    CliRun Wait(const Started& started, Output output = Output::File) {
+    // Waits for the run's end; one that has not ended after `seconds` (0: no
+    // limit) is killed and gives the exit code -1.
+    CliRun Wait(const Started& started, Output output = Output::File, int seconds = 0) {
         CliRun run;
         int status = 0;
-        if (started.pid != 0 && ::waitpid(started.pid, &status, 0) == started.pid) {
+        bool ended = started.pid != 0 && seconds == 0 && ::waitpid(started.pid, &status, 0) == started.pid;
+        for (int waited = 0; started.pid != 0 && seconds > 0 && !ended; waited += 10) {
+            ended = ::waitpid(started.pid, &status, WNOHANG) == started.pid;
+            if (!ended && waited == seconds * 1000) {
+                ADD_FAILURE() << "the frame did not end within " << seconds << " s";
+                ::kill(started.pid, SIGKILL);
+            }
+            if (!ended) ::usleep(10000);
+        }
+        if (ended) {
             if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
             if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
         }
@@ -192,6 +211,11 @@ protected:
     TempFolder run_;
     // The frame's temporary folder (TMPDIR).
     std::string temporary_ = run_.Path("tmp");
+    // More of the frame's environment ("NAME=value").
+    std::vector<std::string> variables_;
+    // The frame starts with SIGXFSZ ignored: a write past the file size limit
+    // fails as one on a full disk does.
+    bool fileSizeSignalIgnored_ = false;
 };
 
 // Types a change on the identification page, so that the instance is modified.
@@ -236,6 +260,25 @@ TEST_P(CliRefusedSave, InTheMainJobIsSaidAndExits4) {
                            "; the load into a second instance is skipped\n");
     EXPECT_NE(run.out.find("Stored the instance to " + file + ": False\n"), std::string::npos) << run.out;
     EXPECT_EQ(Listing(), before);
+}
+
+// A file, or a link to the file "kept.dtm", of user 12345 in the folder
+// "shared" of mode `mode`; answers its name.
+std::string PlacedFile(const CliDataSetFiles& t, mode_t mode) {
+    fs::create_directory(t.File("shared"));
+    fs::permissions(t.File("shared"), fs::perms(mode));
+    t.Write("shared/theirs.dtm", "theirs\n");
+    EXPECT_EQ(::chown(t.File("shared/theirs.dtm").c_str(), 12345, 12345), 0);
+    fs::permissions(t.File("shared/theirs.dtm"), fs::perms(0666));
+    return "shared/theirs.dtm";
+}
+std::string PlacedLink(const CliDataSetFiles& t, mode_t mode) {
+    t.Write("kept.dtm", "kept\n");
+    fs::create_directory(t.File("shared"));
+    fs::permissions(t.File("shared"), fs::perms(mode));
+    fs::create_symlink("../kept.dtm", t.File("shared/link.dtm"));
+    EXPECT_EQ(::lchown(t.File("shared/link.dtm").c_str(), 12345, 12345), 0);
+    return "shared/link.dtm";
 }
 
 // A file without any write bit is refused to a privileged user too, so the
@@ -326,6 +369,28 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "the symbolic link shared/link.dtm belongs to user 12345 and lies in a sticky folder that "
                     "others may write; such a link is followed only when it belongs to you or to the folder's owner",
+                    true},
+        // Another user may have placed a file or a link in a sticky folder
+        // that its group may write, and in any folder that others may write.
+        RefusedSave{"AnotherUsersFileInAStickyFolderItsGroupMayWrite",
+                    [](const CliDataSetFiles& t) { return PlacedFile(t, 01770); },
+                    "the file belongs to user 12345 and lies in a sticky folder that its group may write; such a "
+                    "file is written only when it belongs to you or to the folder's owner",
+                    true},
+        RefusedSave{"AnotherUsersFileInAFolderOthersMayWrite",
+                    [](const CliDataSetFiles& t) { return PlacedFile(t, 0777); },
+                    "the file belongs to user 12345 and lies in a folder that others may write; such a file is "
+                    "written only when it belongs to you or to the folder's owner",
+                    true},
+        RefusedSave{"AnotherUsersLinkInAStickyFolderItsGroupMayWrite",
+                    [](const CliDataSetFiles& t) { return PlacedLink(t, 01770); },
+                    "the symbolic link shared/link.dtm belongs to user 12345 and lies in a sticky folder that its "
+                    "group may write; such a link is followed only when it belongs to you or to the folder's owner",
+                    true},
+        RefusedSave{"AnotherUsersLinkInAFolderOthersMayWrite",
+                    [](const CliDataSetFiles& t) { return PlacedLink(t, 0777); },
+                    "the symbolic link shared/link.dtm belongs to user 12345 and lies in a folder that others may "
+                    "write; such a link is followed only when it belongs to you or to the folder's owner",
                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -1012,6 +1077,198 @@ TEST_F(CliDataSetFiles, AFileNameIsSaidWithItsControlsEscaped) {
     EXPECT_NE(refused.out.find("\nStored the instance to sets\\n: False\n"), std::string::npos) << refused.out;
     EXPECT_EQ(refused.err, "dtm_frame_cli: the data set was not stored to sets\\n: the file cannot be written: Is a "
                            "directory; the load into a second instance is skipped\n");
+}
+
+// A folder whose flush to the disk fails after the new file has taken the
+// old one's place (preloaded into the frame: every flush of the files
+// folder fails): the file holds the data set, and the frame says that it was
+// stored but not flushed, on both outputs; the main job loads it and exits
+// with 4.
+TEST_F(CliDataSetFiles, AFileStoredWhoseFolderCannotBeFlushedIsSaidSo) {
+    variables_ = {std::string("LD_PRELOAD=") + DTM_FOLDER_SYNC_FAULT,
+                  "DTM_FAILING_FOLDER_SYNC=" + fs::canonical(run_.Dir() / "files").string()};
+    const std::string unflushed =
+        "but not flushed (its folder could not be flushed to the disk: Input/output error)";
+    const CliRun pages = Pages(kTypeAChange + "save " + File("set.dtm") + "\nstate\n");
+    EXPECT_EQ(pages.exitCode, 0) << pages.out;
+    EXPECT_NE(pages.out.find("\nsaved " + File("set.dtm") + " " + unflushed + "\ndata set 0 \"Saved\", not modified"),
+              std::string::npos)
+        << pages.out;
+    EXPECT_EQ(pages.err, "dtm_frame_cli: line 3: saved " + File("set.dtm") + " " + unflushed + "\n");
+    EXPECT_EQ(Read("set.dtm").rfind("DeviceType.ManufacturerId\t", 0), 0u);
+
+    const CliRun job = Cli({"--data-set", File("job.dtm")});
+    EXPECT_EQ(job.exitCode, 4) << job.out;
+    EXPECT_NE(job.out.find("\nStored the instance to " + File("job.dtm") +
+                           ": True\nLoaded the data set into a second instance: True"),
+              std::string::npos)
+        << job.out;
+    EXPECT_EQ(job.err, "dtm_frame_cli: the data set was stored to " + File("job.dtm") +
+                           " but not flushed: its folder could not be flushed to the disk: Input/output error\n");
+}
+
+// A file's name is saved when it can be loaded again: one of up to 255 bytes
+// (the system's limit for a name, which the temporary name of the write
+// keeps to too), but not a longer one, nor a whole path longer than the
+// system takes (4095 bytes), which the main job refuses as a bad option.
+TEST_F(CliDataSetFiles, ANameIsSavedWhenItCanBeLoadedAgain) {
+    for (const size_t length : {249u, 255u}) {
+        const std::string name = std::string(length - 3, 'n') + ".ds";
+        const CliRun run = Pages(kTypeAChange + "save " + name + "\nload " + name + "\n");
+        EXPECT_EQ(run.exitCode, 0) << length << "\n" << run.out;
+        EXPECT_NE(run.out.find("\nsaved " + name + "\nloaded " + name + " into a new instance\n"), std::string::npos)
+            << length << "\n" << run.out;
+        EXPECT_EQ(Listing().size(), 1u) << length;
+        fs::remove(File(name));
+    }
+    const CliRun job = Cli({"--data-set", std::string(252, 'j') + ".ds"});
+    EXPECT_EQ(job.exitCode, 0) << job.err;
+
+    std::string whole;
+    while (whole.size() < PATH_MAX) whole += "./";
+    whole += "set.dtm";
+    const std::string tooLong = std::string(253, 'n') + ".ds";
+    const CliRun run = Pages(kTypeAChange + "save " + tooLong + "\nsave " + whole + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\nsave: refused (the file cannot be written: File name too long; the instance stays as "
+                           "it was)\nsave: refused (the file cannot be written: its name is " +
+                           std::to_string(whole.size()) + " bytes long; the system takes a file's name of at most " +
+                           std::to_string(PATH_MAX - 1) + " bytes; the instance stays as it was)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(Listing().size(), 1u);  // the main job's data set
+}
+
+// SIGKILL while a page script saves a file again and again, at moments
+// spread over its saves: the next save of the file leaves nothing else
+// beside it. (A write whose file system makes unnamed files leaves nothing
+// but in the moment between their names; what a write ended on the way
+// left, the next removes.)
+TEST_F(CliDataSetFiles, TheNextSaveLeavesNothingBesideAFileWhoseSaveWasKilled) {
+    std::string script = kTypeAChange;
+    for (int i = 0; i < 300; ++i) script += "save set.dtm\n";
+    run_.Write("run/saves.pages", script);
+    for (int kill = 0; kill < 20; ++kill) {
+        fs::remove(File("set.dtm"));
+        const Started started = Start({"pages", "--script", run_.Path("run/saves.pages")});
+        for (int tries = 0; !fs::exists(File("set.dtm")) && tries < 3000; ++tries) ::usleep(1000);
+        ::usleep(static_cast<useconds_t>(1000 * (kill % 10)));
+        ::kill(started.pid, SIGKILL);
+        EXPECT_EQ(Wait(started).signal, SIGKILL);
+        // What the frame ended on the way left in its temporary folder.
+        for (const auto& entry : fs::directory_iterator(run_.Dir() / "tmp")) fs::remove_all(entry.path());
+    }
+    const CliRun run = Pages("save set.dtm\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const auto listing = Listing();
+    EXPECT_EQ(listing.size(), 1u) << ::testing::PrintToString(listing);
+    EXPECT_EQ(Read("set.dtm").rfind("DeviceType.ManufacturerId\t", 0), 0u);
+}
+
+// A name that another process turns, again and again, from a data set into
+// a FIFO and back while a page script loads it, and the same with a file the
+// script prints from its copy of the component folder: each command reads
+// the file or says that it is no regular file, and the script ends (a FIFO
+// opened for reading would wait for a writer for ever).
+TEST_F(CliDataSetFiles, ANameTurnedIntoAFifoNeverHoldsUpALoadOrAFilePrinted) {
+    const std::string good = GoodDataSet("good.dtm");
+    const auto swapping = [](const fs::path& name, const fs::path& regular, std::atomic<bool>& going) {
+        const fs::path next = name.string() + ".next";
+        for (bool fifo = true; going; fifo = !fifo) {
+            std::error_code ec;
+            fs::remove(next, ec);
+            if (fifo) ::mkfifo(next.c_str(), 0600);
+            else fs::create_hard_link(regular, next, ec);
+            fs::rename(next, name, ec);
+            ::usleep(200);
+        }
+    };
+    {
+        std::atomic<bool> going{true};
+        std::thread swapper(swapping, fs::path(File("swapped.dtm")), fs::path(File("good.dtm")), std::ref(going));
+        std::string script;
+        for (int i = 0; i < 300; ++i) script += "load swapped.dtm\n";
+        run_.Write("run/loads.pages", script);
+        const CliRun run = Wait(Start({"pages", "--script", run_.Path("run/loads.pages")}), Output::File, 120);
+        going = false;
+        swapper.join();
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Occurrences(run.out, "loaded swapped.dtm into a new instance\n") +
+                      Occurrences(run.out, "load: refused (swapped.dtm is no data-set file: it is no regular file; "
+                                           "the instance stays)\n"),
+                  300u)
+            << run.out;
+    }
+    {
+        const FedScript fed = StartFed();
+        ASSERT_GE(fed.fd, 0);
+        const fs::path text = fed.copy / "plain.txt";
+        std::ofstream(text) << "plain\n";
+        std::atomic<bool> going{true};
+        std::thread swapper(swapping, fed.copy / "swapped.txt", text, std::ref(going));
+        std::string script;
+        for (int i = 0; i < 1000; ++i) script += "file swapped.txt\n";
+        // The commands are done once the copy's settings have changed; the
+        // copy goes with the run, so the swapping ends before.
+        Feed(fed, script + "developer\n");
+        const fs::path settings = fed.copy / "Resources" / "DTM.ini";
+        for (int tries = 0; tries < 12000; ++tries) {
+            if (run_.Read(fs::relative(settings, run_.Dir()).string()).find("DTMDeveloper") != std::string::npos) break;
+            ::usleep(10000);
+        }
+        going = false;
+        swapper.join();
+        ::close(fed.fd);
+        const CliRun run = Wait(fed.started, Output::File, 10);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Occurrences(run.out, "file \"swapped.txt\":\n  plain\n") +
+                      Occurrences(run.out, "file \"swapped.txt\": none in the component folder\n"),
+                  1000u)
+            << run.out;
+    }
+}
+
+// A trace line that the disk takes only a part of (here the file size
+// limit, set on the running frame, with SIGXFSZ ignored, as a full disk
+// fails a write): that part is taken back, and the next line, once there is
+// room again, begins a line of its own. A change of the copy's settings
+// (`developer`, `trace off`) says that the commands before it are done.
+TEST_F(CliDataSetFiles, ATraceLineCutShortByAFullDiskIsTakenBack) {
+    fileSizeSignalIgnored_ = true;
+    const FedScript fed = StartFed();
+    ASSERT_GE(fed.fd, 0);
+    std::string filler;
+    for (int i = 0; i < 1000; ++i) filler += "an earlier trace line " + std::to_string(i) + "\r\n";
+    const std::string trace = fs::relative(fed.copy / "TraceInfoFile.txt", run_.Dir()).string();
+    const std::string settings = fs::relative(fed.copy / "Resources" / "DTM.ini", run_.Dir()).string();
+    run_.Write(trace, filler);
+    const auto limit = [&](rlim_t bytes) {
+        const rlimit to{bytes, RLIM_INFINITY};
+        EXPECT_EQ(::prlimit(fed.started.pid, RLIMIT_FSIZE, &to, nullptr), 0) << std::strerror(errno);
+    };
+    const auto fedUntil = [&](const std::string& lines, const std::string& set) {
+        Feed(fed, lines);
+        for (int tries = 0; tries < 3000; ++tries) {
+            if (run_.Read(settings).find(set) != std::string::npos) return;
+            ::usleep(10000);
+        }
+        ADD_FAILURE() << "the frame did not change its settings to " << set;
+    };
+    // Room for a part of the next line.
+    limit(filler.size() + 40);
+    fedUntil("trace on\nfunctions\ndeveloper\n", "DTMFeatures=DTMDeveloper");
+    EXPECT_EQ(run_.Read(trace), filler);
+    limit(RLIM_INFINITY);
+    fedUntil("functions\ntrace off\n", "Trace=Off");
+    const std::string traced = run_.Read(trace);
+    ::close(fed.fd);
+    const CliRun run = Wait(fed.started);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(traced.rfind(filler, 0), 0u);
+    const std::string added = traced.substr(filler.size());
+    EXPECT_EQ(added.rfind("2024-01-01 00:00:00 ", 0), 0u) << added;
+    EXPECT_TRUE(added.ends_with(": DTMMain-IDtm_GetFunctions: \r\n")) << added;
+    EXPECT_EQ(Occurrences(added, "\r\n"), 1u) << added;
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 // Replacing a file's content through a new file renamed over it: the new file
 // takes the old one's owner, group and mode; a symbolic link is followed but
-// for one that another user placed in a sticky folder others may write; the
+// for one that another user may have placed where others may write; the
 // name is walked as the system walks it, and the check is asked about the
 // folder and file the walk reached. Only a privileged caller can give a file
 // or a link to another user, so those cases run as root only.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/TempFolder.h"
@@ -42,7 +44,9 @@ TEST(FileReplace, AnotherUsersFileKeepsItsOwnerGroupAndMode) {
 
 // A link in the folder "shared" on the way to the file "target.dtm" beside
 // it: the folder's mode and owner, the link's owner, and whether the write
-// follows it. "Me" is the caller.
+// follows it. Another user's link is not followed where others than the
+// folder's owner may have placed it: in a sticky folder that others or its
+// group may write, and in a folder that others may write. "Me" is the caller.
 struct SharedLink {
     const char* name;
     mode_t folderMode;
@@ -50,10 +54,12 @@ struct SharedLink {
     bool linkMine;
     bool linkFolderOwners;
     const char* written;  // the name written, in the test's folder
-    bool followed;
+    const char* refusedIn;  // how others may place a link in the folder, which refuses it ("" followed)
 };
 
 void PrintTo(const SharedLink& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kStickyOthers = "a sticky folder that others may write";
 
 class FileReplaceSharedLink : public ::testing::TestWithParam<SharedLink> {};
 
@@ -78,12 +84,12 @@ TEST_P(FileReplaceSharedLink, IsFollowedOnlyWhereNobodyElseCouldHavePlacedIt) {
 
     const std::string written = folder.Path(c.written);
     std::string why;
-    EXPECT_EQ(platform::win::ReplaceFileContent(written, "new\n", &why), c.followed) << why;
-    EXPECT_EQ(folder.Read("target.dtm"), c.followed ? "new\n" : "old\n");
-    if (!c.followed) {
-        EXPECT_NE(why.find(" belongs to user " + std::to_string(linkOwner) +
-                           " and lies in a sticky folder that others may write; such a link is followed only when "
-                           "it belongs to you or to the folder's owner"),
+    const bool followed = *c.refusedIn == 0;
+    EXPECT_EQ(platform::win::ReplaceFileContent(written, "new\n", &why), followed) << why;
+    EXPECT_EQ(folder.Read("target.dtm"), followed ? "new\n" : "old\n");
+    if (!followed) {
+        EXPECT_NE(why.find(" belongs to user " + std::to_string(linkOwner) + " and lies in " + c.refusedIn +
+                           "; such a link is followed only when it belongs to you or to the folder's owner"),
                   std::string::npos)
             << why;
         EXPECT_EQ(why.rfind("the symbolic link " + fs::canonical(shared).string() + "/", 0), 0u) << why;
@@ -97,15 +103,22 @@ TEST_P(FileReplaceSharedLink, IsFollowedOnlyWhereNobodyElseCouldHavePlacedIt) {
 INSTANTIATE_TEST_SUITE_P(
     Links, FileReplaceSharedLink,
     ::testing::Values(
-        SharedLink{"AnotherUsersInAStickyFolderOthersMayWrite", 01777, true, false, false, "shared/link.dtm", false},
-        SharedLink{"AnotherUsersFolderOnTheWay", 01777, true, false, false, "shared/up/target.dtm", false},
-        SharedLink{"AnotherUsersReachedThroughMyOwn", 01777, true, false, false, "mine.dtm", false},
-        SharedLink{"AnotherUsersInAnotherUsersStickyFolder", 01777, false, false, false, "shared/link.dtm", false},
-        SharedLink{"MyOwnInAStickyFolderOthersMayWrite", 01777, false, true, false, "shared/link.dtm", true},
-        SharedLink{"TheFolderOwnersInItsStickyFolder", 01777, false, false, true, "shared/link.dtm", true},
-        SharedLink{"AnotherUsersInAFolderThatIsNotSticky", 0777, true, false, false, "shared/link.dtm", true},
-        SharedLink{"AnotherUsersInAStickyFolderOthersMayNotWrite", 01775, true, false, false, "shared/up/target.dtm",
-                   true}),
+        SharedLink{"AnotherUsersInAStickyFolderOthersMayWrite", 01777, true, false, false, "shared/link.dtm",
+                   kStickyOthers},
+        SharedLink{"AnotherUsersFolderOnTheWay", 01777, true, false, false, "shared/up/target.dtm", kStickyOthers},
+        SharedLink{"AnotherUsersReachedThroughMyOwn", 01777, true, false, false, "mine.dtm", kStickyOthers},
+        SharedLink{"AnotherUsersInAnotherUsersStickyFolder", 01777, false, false, false, "shared/link.dtm",
+                   kStickyOthers},
+        SharedLink{"MyOwnInAStickyFolderOthersMayWrite", 01777, false, true, false, "shared/link.dtm", ""},
+        SharedLink{"TheFolderOwnersInItsStickyFolder", 01777, false, false, true, "shared/link.dtm", ""},
+        SharedLink{"AnotherUsersInAFolderOthersMayWrite", 0777, true, false, false, "shared/link.dtm",
+                   "a folder that others may write"},
+        SharedLink{"AnotherUsersInAStickyFolderItsGroupMayWrite", 01775, true, false, false, "shared/up/target.dtm",
+                   "a sticky folder that its group may write"},
+        SharedLink{"TheFolderOwnersInAFolderOthersMayWrite", 0777, false, false, true, "shared/link.dtm", ""},
+        SharedLink{"AnotherUsersInAFolderItsGroupMayWrite", 0775, true, false, false, "shared/link.dtm", ""},
+        SharedLink{"AnotherUsersInAStickyFolderOnlyItsOwnerMayWrite", 01755, true, false, false,
+                   "shared/up/target.dtm", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A name as the system walks it: ".." leads to the folder that holds the one
@@ -192,6 +205,52 @@ TEST(FileReplace, ARefusalOfTheCheckWritesNothing) {
     EXPECT_EQ(why, "not here");
     EXPECT_EQ(folder.Read("old.dtm"), "old\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir()), fs::directory_iterator()), 1);
+}
+
+// What a write of a file ended on the way (SIGKILL) left beside it, a file of
+// one of its temporary names, the next write of the file removes, and only
+// that: one that is the caller's, of one name and with content (a write
+// holds its file before it writes a byte), that no write holds. A name that
+// the folder would not take with the mark after it is cut for its temporary
+// names.
+TEST(FileReplace, TheNextWriteRemovesOnlyWhatAnEndedWriteLeft) {
+    TempFolder folder;
+    const std::string longName = std::string(255, 'n');
+    const std::string longStem = std::string(255 - 14, 'n') + ".saving.";
+    folder.Write("set.dtm", "old\n");
+    for (const char* name : {"set.dtm.saving.Ended1", "set.dtm.saving.Held22", "set.dtm.saving.abc",
+                             "set.dtm.saving.Linked", "set.dtm.saving.Theirs", "other.dtm.saving.Ended1"})
+        folder.Write(name, "left\n");
+    folder.Write("set.dtm.saving.Empty0", "");
+    folder.Write(longStem + "Ended2", "left\n");
+    fs::create_hard_link(folder.Path("set.dtm.saving.Linked"), folder.Path("second"));
+    fs::create_symlink("set.dtm", folder.Path("set.dtm.saving.Symbol"));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(folder.Path("set.dtm.saving.Theirs").c_str(), kOwner, kGroup), 0);
+    }
+    // A write that still runs holds its file.
+    const int held = ::open(folder.Path("set.dtm.saving.Held22").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
+
+    std::string why;
+    ASSERT_TRUE(platform::win::ReplaceFileContent(folder.Path("set.dtm"), "new\n", &why)) << why;
+    ASSERT_TRUE(platform::win::ReplaceFileContent(folder.Path(longName), "new\n", &why)) << why;
+    ::close(held);
+    EXPECT_EQ(folder.Read("set.dtm"), "new\n");
+    EXPECT_EQ(folder.Read(longName), "new\n");
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.Dir())) left.insert(entry.path().filename().string());
+    std::set<std::string> kept = {"set.dtm", longName, "set.dtm.saving.Held22", "set.dtm.saving.abc",
+                                  "set.dtm.saving.Linked", "second", "set.dtm.saving.Empty0",
+                                  "set.dtm.saving.Symbol", "other.dtm.saving.Ended1"};
+    // The caller's own, where no other user can be given a file.
+    if (root) kept.insert("set.dtm.saving.Theirs");
+    EXPECT_EQ(left, kept);
 }
 
 }  // namespace

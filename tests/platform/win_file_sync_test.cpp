@@ -69,11 +69,14 @@ TEST(FileReplaceSync, TheFileAndItsFolderReachTheDiskBeforeTheWriteIsDone) {
         const bool written = platform::win::ReplaceFileContent(folder.Path("set.dtm"), "new\n", &why);
         g_watched.clear();
         ASSERT_TRUE(written) << why;
-        // The new file's unique name: its name, a dot and six letters.
+        // The new file, flushed while it has no name (where the file system
+        // makes such files) or its temporary name, renamed by that name: the
+        // file's name, ".saving." and six letters.
         ASSERT_EQ(g_calls.size(), 3u) << ::testing::PrintToString(g_calls);
-        EXPECT_EQ(g_calls[0].rfind("fsync set.dtm.", 0), 0u) << g_calls[0];
-        EXPECT_EQ(g_calls[0].size(), std::string("fsync set.dtm.").size() + 6) << g_calls[0];
-        EXPECT_EQ(g_calls[1], "rename " + g_calls[0].substr(6));
+        EXPECT_EQ(g_calls[1].rfind("rename set.dtm.saving.", 0), 0u) << g_calls[1];
+        EXPECT_EQ(g_calls[1].size(), std::string("rename set.dtm.saving.").size() + 6) << g_calls[1];
+        const bool unnamed = g_calls[0].rfind("fsync #", 0) == 0 && g_calls[0].ends_with(" (deleted)");
+        EXPECT_TRUE(unnamed || g_calls[0] == "fsync " + g_calls[1].substr(7)) << g_calls[0];
         EXPECT_EQ(g_calls[2], "fsync .");
     }
 }
