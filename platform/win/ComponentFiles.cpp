@@ -1,7 +1,9 @@
 #include "platform/win/ComponentFiles.h"
 
 #include <link.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 
 #include <filesystem>
 #include <map>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include "platform/app/Path.h"
 
@@ -65,13 +68,35 @@ std::string FolderOf(const std::string& file) {
     return folder.empty() ? "." : folder.string();
 }
 
-// Whether `folder` is the module's folder, or one of its "glibc-hwcaps"
-// folders that the loader searches before it.
+// The folders below a folder of its search path where the loader looks for
+// a library first, each with the folders below it: those of "glibc-hwcaps",
+// and the older ones of "tls" and of the platform's names (the system's
+// names of the machine and its platform, and those of the capabilities the
+// loader knows on x86).
+const std::vector<std::string>& LoaderSubfolders() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> found = {"glibc-hwcaps", "tls", "haswell", "xeon_phi", "avx512_1"};
+        for (const unsigned long entry : {AT_PLATFORM, AT_BASE_PLATFORM})
+            if (const auto* platform = reinterpret_cast<const char*>(::getauxval(entry)); platform && *platform)
+                found.emplace_back(platform);
+        if (utsname system {}; ::uname(&system) == 0) found.emplace_back(system.machine);
+        return found;
+    }();
+    return names;
+}
+
+// Whether `folder` is the module's folder, or one below it where the loader
+// looks for a library before it.
 bool IsLoaderFolder(const FileIdentity& folder, const std::string& moduleFolder) {
     if (folder == IdentityOf(moduleFolder)) return true;
-    std::map<FileIdentity, std::string> capabilities;
-    MarkFolders(moduleFolder + "/glibc-hwcaps", "", capabilities);
-    return capabilities.count(folder) != 0;
+    std::map<FileIdentity, std::string> first;
+    for (const std::string& name : LoaderSubfolders()) MarkFolders(moduleFolder + "/" + name, "", first);
+    return first.count(folder) != 0;
+}
+
+// Whether `name` is one the loader finds a library by: "lib", then ".so" in it.
+bool IsLibraryName(const std::string& name) {
+    return name.rfind("lib", 0) == 0 && name.find(".so", 3) != std::string::npos;
 }
 
 std::mutex g_keptLock;
@@ -107,6 +132,10 @@ ReplaceCheck ComponentFileCheck(const std::string& path, const ComponentFiles& f
         }
         if (libraries.names.count(name))
             return path + " is named as a library the process loads, which a later run would load from beside the "
+                          "component's module";
+        // Other programs beside the module load other libraries from there.
+        if (IsLibraryName(name))
+            return path + " is named as a library in a folder where the loader looks for libraries beside the "
                           "component's module";
         return "";
     };

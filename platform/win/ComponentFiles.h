@@ -34,9 +34,12 @@ struct ComponentFiles {
 // name; the module, by any name; a
 // file the process runs from that lies beside the module (the frame's program
 // and the libraries loaded beside the module, the platform library among
-// them); beside the module, or in a folder of its "glibc-hwcaps" where the
-// loader looks first, a name of a library the process has loaded, which a
-// later run would load from there. "" when it may be written.
+// them); beside the module, or in a folder below it where the loader looks
+// first ("glibc-hwcaps", "tls", the platform's names, and the folders below
+// them), a name of a library the process has loaded, or any name a library
+// goes by ("lib", then ".so" in it), which a later run of the frame or of
+// another program beside the module would load from there. "" when it may be
+// written.
 ReplaceCheck ComponentFileCheck(const std::string& path, const ComponentFiles& files);
 
 // The component's files that the host keeps besides the present component

@@ -15,6 +15,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,6 +236,8 @@ std::string LongPathThrough(const CliComponentFiles& t, const std::string& link,
 const std::string kModuleName = fs::path(DTM_MODULE_FILE).filename().string();
 constexpr const char* kLoaderName =
     "is named as a library the process loads, which a later run would load from beside the component's module";
+constexpr const char* kLibraryName =
+    "is named as a library in a folder where the loader looks for libraries beside the component's module";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CliComponentFile,
@@ -293,6 +296,36 @@ INSTANTIATE_TEST_SUITE_P(
                           return (t.build_ / "glibc-hwcaps" / "x86-64-v3" / "libc.so.6").string();
                       },
                       kLoaderName},
+        ComponentFile{"NewFileNamedAsTheGccLibraryInTheLoadersTlsFolder",
+                      [](CliComponentFiles& t) {
+                          fs::create_directories(t.copy_ / "build" / "tls");
+                          return (t.build_ / "tls" / "libgcc_s.so.1").string();
+                      },
+                      kLoaderName},
+        // Other programs beside the module load other libraries.
+        ComponentFile{"NewFileNamedAsALibraryOfAnotherProgramBesideTheModule",
+                      [](CliComponentFiles& t) { return (t.build_ / "libbenchmark.so.1debian").string(); },
+                      kLibraryName},
+        ComponentFile{"NewLibraryInAFolderOfThePlatformsNamesBelowTls",
+                      [](CliComponentFiles& t) {
+                          fs::create_directories(t.copy_ / "build" / "tls" / "haswell" / "x86_64");
+                          return (t.build_ / "tls" / "haswell" / "x86_64" / "libnew.so.2").string();
+                      },
+                      kLibraryName},
+        ComponentFile{"NewLibraryInAFolderOfTheMachinesName",
+                      [](CliComponentFiles& t) {
+                          utsname system {};
+                          EXPECT_EQ(::uname(&system), 0);
+                          fs::create_directories(t.copy_ / "build" / system.machine);
+                          return (t.build_ / system.machine / "libnew.so.3").string();
+                      },
+                      kLibraryName},
+        ComponentFile{"NewLibraryInAGlibcHwcapsFolder",
+                      [](CliComponentFiles& t) {
+                          fs::create_directories(t.copy_ / "build" / "glibc-hwcaps" / "x86-64-v2");
+                          return (t.build_ / "glibc-hwcaps" / "x86-64-v2" / "libnew.so").string();
+                      },
+                      kLibraryName},
         ComponentFile{"LinkToANewFileNamedAsTheGccLibraryBesideTheModule",
                       [](CliComponentFiles& t) {
                           const std::string link = t.folder_.Path("gcc.dtm");
