@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "core/services/Trace.h"
 #include "platform/app/Path.h"
 #include "platform/com/VbText.h"
+#include "platform/win/FileReplace.h"
+#include "platform/win/Files.h"
 
 namespace dtm::frame {
 
@@ -20,17 +20,14 @@ ScratchFolder::ScratchFolder() : previous_(platform::app::Path()) {
         error_ = folder_.Error();
         return;
     }
-    const fs::path folder = folder_.Path();
-    std::error_code ec;
     for (const char* data : {"XMLData", "Resources"}) {
-        fs::create_directories(folder / data, ec);
-        if (!ec) fs::copy(fs::path(previous_) / data, folder / data, fs::copy_options::recursive, ec);
-        if (ec) {  // the real folder stays; the folder goes with the object
-            error_ = "the component folder cannot be copied to " + folder.string() + ": " + ec.message();
+        if (const std::string why = folder_.CopyIn(previous_ + "/" + data, data); !why.empty()) {
+            // The real folder stays; the folder goes with the object.
+            error_ = "the component folder cannot be copied to " + folder_.Path() + ": " + why;
             return;
         }
     }
-    path_ = folder.string();
+    path_ = folder_.Path();
     platform::app::SetPath(path_);
 }
 
@@ -57,11 +54,10 @@ bool ScratchFolder::SwitchTrace(bool on) const {
 bool ScratchFolder::SetConfiguration(const std::string& section, const std::string& key,
                                      const std::string& value) const {
     if (path_.empty()) return false;
+    // Read and written in the copy the folder holds, whatever its name leads to.
     const std::string ini = path_ + "/Resources/DTM.ini";
-    std::ifstream in(ini, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string content = text.str();
+    std::string content;
+    if (!platform::win::ReadFileBytes(ini, content)) return false;
     std::string changed;
     std::string current;  // the section of the line
     bool found = false;
@@ -83,9 +79,9 @@ bool ScratchFolder::SetConfiguration(const std::string& section, const std::stri
         changed += line;
     }
     if (!found) return false;
-    std::ofstream out(ini, std::ios::binary | std::ios::trunc);
-    out << changed;
-    return static_cast<bool>(out);
+    // The frame's own change of its copy's settings: the rules of every write
+    // (links, planted files), not the guard of the component's files.
+    return platform::win::ReplaceFileContent(ini, changed);
 }
 
 std::string PathInFolder(const std::string& folder, const std::string& name) {

@@ -1,19 +1,22 @@
 #include "platform/win/ComponentFiles.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <system_error>
 #include <vector>
 
 #include "platform/app/Path.h"
+#include "platform/win/PathWalk.h"
 
 namespace platform::win {
 
@@ -27,17 +30,37 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
     return FileIdentity{st.st_dev, st.st_ino};
 }
 
-// Marks `folder` and every folder below it (links not followed) with `what`.
-void MarkFolders(const std::string& folder, const std::string& what, std::map<FileIdentity, std::string>& marks) {
-    const auto top = IdentityOf(folder);
-    if (!top) return;
-    marks.emplace(*top, what);
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) marks.emplace(FileIdentity{st.st_dev, st.st_ino}, what);
+// Marks the folder `folder` and every folder below it (links not followed,
+// as deep as a path can reach) with `what`; a mark made before stays.
+void MarkFolderTree(int folder, const std::string& what, std::map<FileIdentity, std::string>& marks, int depth = 0) {
+    constexpr int kDeepest = 2048;  // a name of 4095 bytes holds no more folders
+    struct stat st {};
+    if (depth > kDeepest || ::fstat(folder, &st) != 0) return;
+    marks.emplace(FileIdentity{st.st_dev, st.st_ino}, what);
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* names = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!names) {
+        if (listing >= 0) ::close(listing);
+        return;
     }
+    std::vector<std::string> folders;
+    while (const dirent* entry = ::readdir(names)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN))
+            folders.push_back(name);
+    }
+    ::closedir(names);
+    for (const std::string& name : folders) {
+        const Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (below) MarkFolderTree(below.get(), what, marks, depth + 1);
+    }
+}
+
+// Marks the folder `path` names and every folder below it with `what`. The
+// name is walked as the writes walk it: a held folder is the one held,
+// whatever its name leads to meanwhile.
+void MarkFolders(const std::string& path, const std::string& what, std::map<FileIdentity, std::string>& marks) {
+    if (const Descriptor folder = OpenFolder(path)) MarkFolderTree(folder.get(), what, marks);
 }
 
 // The libraries loaded into the process: their files, and the names the

@@ -141,9 +141,9 @@ bool MayFollow(const std::string& link, const struct stat& st, int folder, std::
                             "; such a link is followed only when it belongs to you or to the folder's owner");
 }
 
-}  // namespace
-
-bool WalkToFile(const std::string& path, Destination& to, std::string* why, Links links) {
+// WalkToFile's walk; a path that ends in a folder ("sets/", ".", "..", a held
+// folder's name) reaches that folder, with no name in it.
+bool Walk(const std::string& path, Destination& to, std::string* why, Links links) {
     if (path.empty()) return RefusedBy(why, ENOENT);
     std::string walked, rest;  // the folder's name, for what is said; holds no link
     Descriptor folder = StartOf(path, walked, rest);
@@ -195,8 +195,30 @@ bool WalkToFile(const std::string& path, Destination& to, std::string* why, Link
         folder = std::move(entry);
         walked = named;
     }
-    // The path ends in a folder ("sets/", ".", "..").
-    return folder ? RefusedBy(why, EISDIR) : RefusedBy(why, errno);
+    if (!folder) return RefusedBy(why, errno);
+    struct stat st {};
+    if (::fstat(folder.get(), &st) != 0) return RefusedBy(why, errno);
+    to = {std::move(folder), "", true, st};
+    return true;
+}
+
+}  // namespace
+
+bool WalkToFile(const std::string& path, Destination& to, std::string* why, Links links) {
+    if (!Walk(path, to, why, links)) return false;
+    // The path ends in a folder.
+    return !to.name.empty() || RefusedBy(why, EISDIR);
+}
+
+Descriptor OpenFolder(const std::string& path) {
+    Destination at;
+    if (!Walk(path, at, nullptr, Links::Follow) || !at.exists || !S_ISDIR(at.file.st_mode)) return Descriptor();
+    Descriptor folder(::openat(at.folder.get(), at.name.empty() ? "." : at.name.c_str(),
+                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!folder || ::fstat(folder.get(), &st) != 0 || st.st_dev != at.file.st_dev || st.st_ino != at.file.st_ino)
+        return Descriptor();
+    return folder;
 }
 
 Descriptor OpenRegularFile(const std::string& path, std::string* why, Links links) {

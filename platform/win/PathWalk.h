@@ -74,6 +74,10 @@ bool WalkToFile(const std::string& path, Destination& to, std::string* why, Link
 // words.
 Descriptor OpenRegularFile(const std::string& path, std::string* why = nullptr, Links links = Links::Follow);
 
+// Opens the folder `path` names for listing, walked as WalkToFile walks it;
+// invalid when it names none.
+Descriptor OpenFolder(const std::string& path);
+
 // Holds the folder `path` by `descriptor` (a copy is kept) until LetGoOfFolder:
 // every name that begins with `path` and "/" is walked from the descriptor,
 // so that a rename of the folder, or of one above it, leads nowhere else.

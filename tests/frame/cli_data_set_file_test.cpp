@@ -935,44 +935,6 @@ TEST_F(CliDataSetFiles, ASignalWhileTheMainJobHoldsItsDataSetLeavesNothingInTheT
     if (!caught) GTEST_SKIP() << "every run ended before the signal came";
 }
 
-// Temporary folders that cannot be used, each with the reason: none, a
-// file, and one that others may write without the sticky bit (they could
-// put a folder of their own in the place of the run's).
-std::vector<std::pair<std::string, std::string>> UnusableTemporaryFolders(const CliDataSetFiles& t,
-                                                                          const TempFolder& run) {
-    t.Write("plain.txt", "plain\n");
-    fs::create_directory(run.Path("open"));
-    fs::permissions(run.Path("open"), fs::perms(0777));
-    return {{run.Path("missing"), "No such file or directory"},
-            {t.File("plain.txt"), "Not a directory"},
-            {run.Path("open"), "others may write it and it is not sticky"}};
-}
-
-// A temporary folder that cannot be used is named with the reason.
-TEST_F(CliDataSetFiles, ATemporaryFolderThatCannotBeUsedIsNamed) {
-    for (const auto& [folder, reason] : UnusableTemporaryFolders(*this, run_)) {
-        temporary_ = folder;
-        const CliRun run = Cli({});
-        EXPECT_EQ(run.exitCode, 4) << run.out;
-        EXPECT_EQ(run.err, "dtm_frame_cli: the data set was not stored to a new folder in the temporary folder: the "
-                           "temporary folder " + folder + " cannot be used: " + reason +
-                               "; the load into a second instance is skipped\n");
-    }
-}
-
-// A page script without a copy of the component folder of its own would run
-// on the real one: it does not start, and says why.
-TEST_F(CliDataSetFiles, APageScriptWhoseTemporaryFolderCannotBeUsedDoesNotStart) {
-    for (const auto& [folder, reason] : UnusableTemporaryFolders(*this, run_)) {
-        temporary_ = folder;
-        const CliRun run = Pages("state\n");
-        EXPECT_EQ(run.exitCode, 2) << run.out;
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "dtm_frame_cli: the temporary folder " + folder + " cannot be used: " + reason + "\n");
-    }
-    EXPECT_TRUE(fs::is_empty(run_.Dir() / "open"));
-}
-
 // An access control list as the system stores it: entries of a tag, the
 // permission bits and an id (-1 where the tag has none), in order of tag.
 std::string AccessList(const std::vector<std::tuple<uint16_t, uint16_t, uint32_t>>& entries) {
@@ -990,6 +952,110 @@ std::optional<std::string> AccessListOf(const std::string& file, const char* kin
     const ssize_t length = ::getxattr(file.c_str(), kind, list, sizeof list);
     if (length < 0) return std::nullopt;
     return std::string(list, static_cast<size_t>(length));
+}
+
+// Temporary folders that cannot be used, each with the reason: none, a
+// file, and one whose names others than root and the user may change (they
+// could put a folder of their own in the place of the run's): others may
+// write it without its sticky bit, and, as root can give them to another
+// user, one that belongs to another user (sticky or not), one its group may
+// write, one its access control list lets another user write. The user's
+// own sticky folder that its group may write is used.
+std::vector<std::pair<std::string, std::string>> UnusableTemporaryFolders(const CliDataSetFiles& t,
+                                                                          const TempFolder& run) {
+    t.Write("plain.txt", "plain\n");
+    const auto made = [&](const char* name, mode_t mode, uid_t owner) {
+        fs::create_directory(run.Path(name));
+        EXPECT_EQ(::chown(run.Path(name).c_str(), owner, static_cast<gid_t>(-1)), 0);
+        fs::permissions(run.Path(name), fs::perms(mode));
+        return run.Path(name);
+    };
+    std::vector<std::pair<std::string, std::string>> folders = {
+        {run.Path("missing"), "No such file or directory"},
+        {t.File("plain.txt"), "Not a directory"},
+        {made("open", 0777, ::geteuid()), "others may write it and it is not sticky"}};
+    if (::geteuid() != 0) return folders;
+    folders.insert(folders.end(), {{made("theirs", 0755, 12345), "it belongs to user 12345"},
+                                   {made("theirs-sticky", 01777, 12345), "it belongs to user 12345"},
+                                   {made("group", 0770, 0), "its group may write it and it is not sticky"}});
+    const std::string listed = made("listed", 0755, 0);
+    const std::string list = AccessList({{kOwnerEntry, 7, kNoId},
+                                         {kUserEntry, 7, 12345},
+                                         {kGroupEntry, 5, kNoId},
+                                         {kMaskEntry, 7, kNoId},
+                                         {kOtherEntry, 5, kNoId}});
+    if (::setxattr(listed.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0)
+        folders.emplace_back(listed, "its access control list lets others write it and it is not sticky");
+    return folders;
+}
+
+// A temporary folder that cannot be used is named with the reason.
+TEST_F(CliDataSetFiles, ATemporaryFolderThatCannotBeUsedIsNamed) {
+    for (const auto& [folder, reason] : UnusableTemporaryFolders(*this, run_)) {
+        temporary_ = folder;
+        const CliRun run = Cli({});
+        EXPECT_EQ(run.exitCode, 4) << run.out;
+        EXPECT_EQ(run.err, "dtm_frame_cli: the data set was not stored to a new folder in the temporary folder: the "
+                           "temporary folder " + folder + " cannot be used: " + reason +
+                               "; the load into a second instance is skipped\n");
+    }
+    // The user's own sticky folder is theirs and root's alone, whoever else may write it.
+    fs::create_directory(run_.Path("shared"));
+    fs::permissions(run_.Path("shared"), fs::perms(01770));
+    temporary_ = run_.Path("shared");
+    const CliRun run = Cli({});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::is_empty(run_.Dir() / "shared"));
+}
+
+// A page script without a copy of the component folder of its own would run
+// on the real one: it does not start, and says why.
+TEST_F(CliDataSetFiles, APageScriptWhoseTemporaryFolderCannotBeUsedDoesNotStart) {
+    for (const auto& [folder, reason] : UnusableTemporaryFolders(*this, run_)) {
+        temporary_ = folder;
+        const CliRun run = Pages("state\n");
+        EXPECT_EQ(run.exitCode, 2) << run.out;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "dtm_frame_cli: the temporary folder " + folder + " cannot be used: " + reason + "\n");
+        if (fs::is_directory(folder)) {
+            EXPECT_TRUE(fs::is_empty(folder)) << folder;
+        }
+    }
+}
+
+// A page script's files are those of its own folder, held from the moment it
+// is made: when root (or the user) renames it and puts another folder in its
+// place, the script's settings, its traces, the files it prints and the
+// guard of its copy are still those of its own folder, and nothing reaches
+// the other one. The frame empties its own folder at the end, under the name
+// it has then.
+TEST_F(CliDataSetFiles, AScriptsFilesAreThoseOfItsOwnFolderWhateverItsNameLeadsTo) {
+    const FedScript fed = StartFed();
+    ASSERT_GE(fed.fd, 0);
+    const fs::path moved = fed.copy.string() + ".moved";
+    fs::rename(fed.copy, moved);
+    fs::create_directories(fed.copy / "Resources");
+    const std::string placed = "[TimeCritical]\r\nTrace=Off\r\n[ChannelAssignment]\r\nTrace=Off\r\n";
+    run_.Write(fs::relative(fed.copy / "Resources" / "DTM.ini", run_.Dir()).string(), placed);
+    Feed(fed, "trace on\nfunctions\nfile TraceInfoFile.txt\nsave " + fed.copy.string() + "/x.ds\n");
+    ::close(fed.fd);
+    const CliRun run = Wait(fed.started);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("trace on: the DTM appends to TraceInfoFile.txt from its next trace\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("file \"TraceInfoFile.txt\":\n  2024-01-01 00:00:00 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("save: refused (<folder>/x.ds lies in the script's copy of the component folder"),
+              std::string::npos)
+        << run.out;
+    // The other folder is as it was placed.
+    std::set<std::string> there;
+    for (const auto& entry : fs::recursive_directory_iterator(fed.copy))
+        there.insert(fs::relative(entry.path(), fed.copy).string());
+    EXPECT_EQ(there, (std::set<std::string>{"Resources", "Resources/DTM.ini"}));
+    EXPECT_EQ(run_.Read(fs::relative(fed.copy / "Resources" / "DTM.ini", run_.Dir()).string()), placed);
+    EXPECT_TRUE(fs::is_directory(moved) && fs::is_empty(moved));
+    fs::remove_all(fed.copy);
+    fs::remove_all(moved);
 }
 
 // A file `save` replaces allows what it allowed, no more: its access control
