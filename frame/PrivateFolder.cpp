@@ -1,6 +1,5 @@
 #include "frame/PrivateFolder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -98,18 +97,7 @@ std::string RandomName(const std::string& prefix) {
 // Removes everything in the folder `folder`, by descriptors: a link is
 // removed, never followed.
 void RemoveContent(int folder) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* names = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (!names) {
-        if (listing >= 0) ::close(listing);
-        return;
-    }
-    std::vector<std::string> found;
-    while (const dirent* entry = ::readdir(names))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            found.emplace_back(entry->d_name);
-    ::closedir(names);
-    for (const std::string& name : found) {
+    for (const std::string& name : platform::win::NamesIn(folder)) {
         if (::unlinkat(folder, name.c_str(), 0) == 0 || (errno != EISDIR && errno != EPERM)) continue;
         const Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (below) RemoveContent(below.get());

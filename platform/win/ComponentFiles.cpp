@@ -1,12 +1,10 @@
 #include "platform/win/ComponentFiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <link.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -37,20 +35,7 @@ void MarkFolderTree(int folder, const std::string& what, std::map<FileIdentity, 
     struct stat st {};
     if (depth > kDeepest || ::fstat(folder, &st) != 0) return;
     marks.emplace(FileIdentity{st.st_dev, st.st_ino}, what);
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* names = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (!names) {
-        if (listing >= 0) ::close(listing);
-        return;
-    }
-    std::vector<std::string> folders;
-    while (const dirent* entry = ::readdir(names)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != ".." && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN))
-            folders.push_back(name);
-    }
-    ::closedir(names);
-    for (const std::string& name : folders) {
+    for (const std::string& name : NamesIn(folder)) {
         const Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (below) MarkFolderTree(below.get(), what, marks, depth + 1);
     }

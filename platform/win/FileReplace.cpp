@@ -1,6 +1,5 @@
 #include "platform/win/FileReplace.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -98,18 +97,8 @@ void HoldWhileWritten(int fd) {
 // that no write holds. Anything else stays.
 void ClearLeftovers(int folder, const std::string& name) {
     const std::string stem = TemporaryStem(folder, name);
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
-    DIR* names = ::fdopendir(listing);
-    if (!names) {
-        ::close(listing);
-        return;
-    }
-    std::vector<std::string> found;
-    while (const dirent* entry = ::readdir(names))
-        if (IsTemporaryName(entry->d_name, stem)) found.emplace_back(entry->d_name);
-    ::closedir(names);
-    for (const std::string& candidate : found) {
+    for (const std::string& candidate : NamesIn(folder)) {
+        if (!IsTemporaryName(candidate, stem)) continue;
         const Descriptor file(
             ::openat(folder, candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st {};

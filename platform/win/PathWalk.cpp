@@ -1,5 +1,6 @@
 #include "platform/win/PathWalk.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -251,6 +252,21 @@ Descriptor OpenRegularFile(const std::string& path, std::string* why, Links link
     if (!S_ISREG(st.st_mode)) return unread("it is no regular file");
     if (st.st_dev != at.file.st_dev || st.st_ino != at.file.st_ino) return unread("it changed while it was opened");
     return file;
+}
+
+std::vector<std::string> NamesIn(int folder) {
+    std::vector<std::string> names;
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* list = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!list) {
+        if (listing >= 0) ::close(listing);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(list))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(list);
+    return names;
 }
 
 void HoldFolder(const std::string& path, int descriptor) {

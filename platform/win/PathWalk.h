@@ -8,6 +8,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform::win {
 
@@ -77,6 +78,10 @@ Descriptor OpenRegularFile(const std::string& path, std::string* why = nullptr, 
 // Opens the folder `path` names for listing, walked as WalkToFile walks it;
 // invalid when it names none.
 Descriptor OpenFolder(const std::string& path);
+
+// The names in the folder of the descriptor `folder`, but "." and "..";
+// none when it cannot be listed.
+std::vector<std::string> NamesIn(int folder);
 
 // Holds the folder `path` by `descriptor` (a copy is kept) until LetGoOfFolder:
 // every name that begins with `path` and "/" is walked from the descriptor,
