@@ -1,14 +1,18 @@
 #include "platform/rt/LanguageDictionary.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
-#include <filesystem>
+#include <cstdint>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/com/Error.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/DtmGuiRegistry.h"
 #include "platform/rt/DtmPathInfo.h"
+#include "platform/win/PathWalk.h"
 #include "platform/xml/Dom.h"
 
 namespace platform::rt {
@@ -91,10 +95,11 @@ public:
     // and the file is unchanged; else parsed now. Null when it cannot be read
     // or holds no language.
     static std::shared_ptr<const File> Load(const std::string& path) {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(path, ec);
-        const auto changed = std::filesystem::last_write_time(path, ec);
-        if (ec) return nullptr;
+        // Walked as the file is read: a held folder is the one held.
+        struct stat st {};
+        if (!win::StatusOf(path, st)) return nullptr;
+        const auto size = static_cast<std::uintmax_t>(st.st_size);
+        const Changed changed{st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
         static std::mutex cacheMutex;
         static std::unordered_map<std::string, Cached> cache;
         const std::lock_guard lock(cacheMutex);
@@ -109,10 +114,11 @@ public:
     }
 
 private:
+    using Changed = std::pair<time_t, long>;  // the file's time of change
     struct Cached {
         std::weak_ptr<const File> file;
         std::uintmax_t size = 0;
-        std::filesystem::file_time_type changed;
+        Changed changed;
     };
 
     std::shared_ptr<const LanguageIndex> IndexLocked(const P<xml::Element>& language) const {

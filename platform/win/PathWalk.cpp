@@ -211,6 +211,13 @@ bool WalkToFile(const std::string& path, Destination& to, std::string* why, Link
     return !to.name.empty() || RefusedBy(why, EISDIR);
 }
 
+bool StatusOf(const std::string& path, struct stat& st) {
+    Destination at;
+    if (!Walk(path, at, nullptr, Links::Follow) || !at.exists) return false;
+    st = at.file;
+    return true;
+}
+
 Descriptor OpenFolder(const std::string& path) {
     Destination at;
     if (!Walk(path, at, nullptr, Links::Follow) || !at.exists || !S_ISDIR(at.file.st_mode)) return Descriptor();

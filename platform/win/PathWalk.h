@@ -75,6 +75,10 @@ bool WalkToFile(const std::string& path, Destination& to, std::string* why, Link
 // words.
 Descriptor OpenRegularFile(const std::string& path, std::string* why = nullptr, Links links = Links::Follow);
 
+// The status of the file or folder `path` names, walked as WalkToFile walks
+// it; False when it names none.
+bool StatusOf(const std::string& path, struct stat& st);
+
 // Opens the folder `path` names for listing, walked as WalkToFile walks it;
 // invalid when it names none.
 Descriptor OpenFolder(const std::string& path);

@@ -1,8 +1,11 @@
 #include "platform/win/Shell.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
-#include <system_error>
 #include <utility>
+
+#include "platform/win/PathWalk.h"
 
 namespace platform::win {
 
@@ -27,8 +30,8 @@ int32_t OpenIfExists(const ShellExecuteCall& call) {
     if (call.file.empty()) return kShellErrorFileNotFound;
     std::filesystem::path p(call.file);
     if (p.is_relative() && !call.directory.empty()) p = std::filesystem::path(call.directory) / p;
-    std::error_code ec;
-    return std::filesystem::exists(p, ec) ? kShellExecuteOk : kShellErrorFileNotFound;
+    struct stat st {};
+    return StatusOf(p.string(), st) ? kShellExecuteOk : kShellErrorFileNotFound;
 }
 
 }  // namespace
