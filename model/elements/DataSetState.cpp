@@ -39,10 +39,11 @@ bool Counts(const clsDataElement* element, SessionVariables sessionVariables) {
     return !IsSessionVariable(element, sessionVariables) && !element->Secret;
 }
 
-// Online: no stored value, and the device value is the value. Without a stored
-// value but with a device value, the status flags have just compared the two.
+// Online: no stored value, and the device's value (or its "no value") is the
+// value. Without a stored value but with a device value, the status flags
+// have just compared the two.
 bool KeptOnline(const clsDataElement& element) {
-    return element.PersistentValue.IsEmpty() && !element.DeviceValue.IsEmpty();
+    return element.PersistentValue.IsEmpty() && element.DeviceValueKnown();
 }
 
 bool Unsaved(const clsDataElement& element) {

@@ -55,6 +55,13 @@ struct clsDataElementFields {
     // value is the initial value whatever was typed or stored; a row shows
     // the value masked.
     bool Secret = false;
+    // A difference of two values of its unit (a hysteresis, an offset): it
+    // converts into another unit by the factor alone, never with a scale's
+    // offset (4.73 K are 4.73 °C).
+    bool Difference = false;
+    // The device answered the value as having none (a float's 7FFFFFFF or
+    // FFFFFFFF): the empty DeviceValue is what the device reported, in any unit.
+    bool DeviceNoValue = false;
     WatchedValue TransientValue;
     WatchedValue PersistentValue;
     WatchedValue DeviceValue;
@@ -176,8 +183,13 @@ public:
     // The coding of a visible string on the device: TransactionData's packed
     // coding when bPackedCoding says so, else its visible (ISO 8859-1) one.
     int32_t StringCoding() const;
-    // 4 when newValue (with the transient unit) differs from the reference value.
+    // 4 when newValue (with the transient unit) differs from the reference
+    // value: the stored value, else what the device reported (a number in
+    // another unit as the transient value would be written to the device in
+    // it), else the initial value. No value is the same in every unit.
     int32_t CalcParamStatusFlags(const Ctx& DTMContext, const platform::Variant& newValue) const;
+    // Whether the device's copy is known: a value, or the device's "no value".
+    bool DeviceValueKnown() const { return !DeviceValue.IsEmpty() || DeviceNoValue; }
 
     // ---- Value lists ----
     std::string GetStrValueFromIdxList(int32_t aIndex) const;

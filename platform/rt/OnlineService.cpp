@@ -236,7 +236,7 @@ struct OnlineService::Transfer {
     std::set<uint32_t> unitsRead;
     std::set<uint32_t> unitsUnknown;
     // Why the step on its way was held back by the transfer itself.
-    TransactionResult::HeldBack stepHeldBack = TransactionResult::HeldBack::No;
+    TransactionResult::HeldBack stepHeld = TransactionResult::HeldBack::No;
     int32_t elementCount = 0;
     P<Transaction> trans;  // the one on the bus
     bool started = false;
@@ -643,18 +643,27 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
         // A value goes out in the unit the device holds, which a unit that
         // could not be read leaves unknown: then it does not go out, nor
         // any other write of a group (a page's command goes out whole).
-        transfer->stepHeldBack = TransactionResult::HeldBack::No;
+        transfer->stepHeld = TransactionResult::HeldBack::No;
         if (built && step.write && !transfer->unitAddresses.count(AddressKey(*step.elements.front()))) {
             if (transfer->kind == Kind::Group && !transfer->unitsUnknown.empty()) {
                 built = false;
-                transfer->stepHeldBack = TransactionResult::HeldBack::CommandUnitUnknown;
+                transfer->stepHeld = TransactionResult::HeldBack::CommandUnitUnknown;
             }
             for (const auto& unit : model->UnitElementsOf(ctx, step.elements.front()))
                 if (transfer->unitsUnknown.count(AddressKey(*unit))) {
                     built = false;
-                    transfer->stepHeldBack = TransactionResult::HeldBack::UnitUnknown;
+                    transfer->stepHeld = TransactionResult::HeldBack::UnitUnknown;
                 }
-            if (built) model->ExpressInDeviceUnits(ctx, trans, step.elements.front());
+            if (built) {
+                try {
+                    model->ExpressInDeviceUnits(ctx, trans, step.elements.front());
+                } catch (...) {
+                    // The error names the value and the units.
+                    app::ErrorSink::Instance().RecordCurrentException("OnlineService-ExpressInDeviceUnits");
+                    built = false;
+                    transfer->stepHeld = TransactionResult::HeldBack::NotInDeviceUnit;
+                }
+            }
         }
         // Nor is a number read whose unit the device did not tell: it would
         // be taken in a unit the device may not hold.
@@ -663,7 +672,7 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
                 for (const auto& unit : model->UnitElementsOf(ctx, el))
                     if (!Carries(step, unit) && transfer->unitsUnknown.count(AddressKey(*unit))) {
                         built = false;
-                        transfer->stepHeldBack = TransactionResult::HeldBack::UnitUnknown;
+                        transfer->stepHeld = TransactionResult::HeldBack::UnitUnknown;
                     }
     } catch (...) {
         app::ErrorSink::Instance().RecordCurrentException("OnlineService-BuildTransactionRequest");
@@ -728,6 +737,9 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
     comm.TakeRepeatRequest();
     comm.TakeReadBackRequests();
     bool first = true;
+    // A unit read ahead (one element) leaves the element's response errors
+    // of earlier requests: only what its own answer set there fails it.
+    const int32_t unitErrorsBefore = step.unitAhead ? step.elements.front()->StatusFlags() & kResponseErrorMask : 0;
     for (const auto& el : step.elements) {
         const int32_t flags = el->StatusFlags();
         const int32_t now = (flags & ~kTransportMask) | status;
@@ -761,7 +773,9 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
         transfer->unitsRead.erase(stepAddress);
     }
     for (const auto& el : step.elements) {
-        const bool failed = status != kTransportOk || errorInfo || (el->StatusFlags() & kResponseErrorMask) != 0;
+        const int32_t errors = el->StatusFlags() & kResponseErrorMask;
+        const bool ownErrors = errors != 0 && (!step.unitAhead || errors != unitErrorsBefore);
+        const bool failed = status != kTransportOk || errorInfo || ownErrors;
         if (failed) transfer->ok = false;
         if (failed && !step.write && carriesUnit) transfer->unitsUnknown.insert(stepAddress);
         // The results are those of the requests made: a page that judges them
@@ -772,7 +786,9 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
         result.IsWrite = step.write;
         result.Failed = failed;
         result.Answered = status == kTransportOk;
-        if (status == kTransportNotBuilt) result.NotSent = transfer->stepHeldBack;
+        if (status == kTransportNotBuilt) result.Held = transfer->stepHeld;
+        if (failed && (el->StatusFlags() & kResponseErrorMask) == kResponseNotTaken)
+            result.Held = TransactionResult::HeldBack::NotInRowUnit;
         transfer->results.push_back(std::move(result));
     }
 

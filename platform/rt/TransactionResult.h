@@ -16,14 +16,23 @@ struct TransactionResult : com::Object {
     // The device's answer came, with or without a DP-V1 error (not for a
     // request not built or not sent, nor one whose answer did not come).
     bool Answered = false;
-    // Why a request was not sent, where the runtime itself held it back.
+    // Why the DTM itself held a request back: not sent, or, for a read the
+    // device answered, its number not taken into the element.
     enum class HeldBack : uint8_t {
         No,
-        UnitUnknown,         // a unit of its values the device did not answer
-        CommandUnitUnknown,  // a unit of another value of the command's
+        UnitUnknown,         // not sent: a unit of its values the device did not answer
+        CommandUnitUnknown,  // not sent: a unit of another value of the command's
+        NotInDeviceUnit,     // not sent: its value cannot be expressed in the unit the device holds it in
+        NotInRowUnit,        // read, not taken: the device's number cannot be expressed in its row's unit
     };
-    HeldBack NotSent = HeldBack::No;
+    HeldBack Held = HeldBack::No;
 };
+
+// The response error bits of an element whose value the device reported but
+// the DTM did not take: the device holds it in a unit that does not convert
+// into the unit of its row (another quantity), or its number does not fit
+// the element's type there. The element's CmdErr says which.
+inline constexpr int32_t kResponseNotTaken = 0x700000;
 
 // What became of a write on the device: it took it (answered without an
 // error), refused it (answered with one), or no answer came.

@@ -97,6 +97,12 @@ TEST_F(SimulatedDeviceTest, EveryUploadedElementDecodesToItsInitialValue) {
     std::set<std::string> live{"PHYS/MANU/OPERATION_HOUR/"};
     for (const auto& variable : dtm::kMeasuredVariables) live.insert(variable.record);
     for (const int n : {1, 2, 3, 5, 6, 7}) live.insert("FUNC/" + std::to_string(n) + "/AI/OUT/");  // the AI outputs follow the process
+    // A value is read in the unit the device holds: the units first, as a transfer reads them.
+    for (const auto& item : dtm.Parameters())
+        for (const auto& unit : dtm.model->UnitElementsOf(dtm.ctx, item)) {
+            auto el = std::dynamic_pointer_cast<clsDataElement>(unit);
+            Decode(dtm, el, device.Read(static_cast<uint8_t>(el->Slot), static_cast<uint8_t>(el->index)), false);
+        }
     int checked = 0;
     for (const auto& item : dtm.Parameters()) {
         auto el = std::dynamic_pointer_cast<clsDataElement>(item);
