@@ -1,7 +1,9 @@
 #include "frame/SimulatedDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
 
 #include "frame/DeviceBytes.h"
@@ -48,6 +50,17 @@ double Converted(double value, int32_t from, int32_t to) {
     } catch (const platform::com::ComError&) {
         return value;
     }
+}
+
+// A Single the device holds, converted as the number it stands for (the
+// shortest decimal that reads back as it: 248.15, not 248.1499939) and
+// rounded once, so that a value exact in both units stays exact.
+float ConvertedSingle(float value, int32_t from, int32_t to) {
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    double exact = value;
+    std::from_chars(text.data(), end, exact);
+    return static_cast<float>(Converted(exact, from, to));
 }
 
 std::vector<uint8_t> Unsigned16(uint16_t value) {
@@ -142,7 +155,7 @@ void SimulatedDevice::AfterWrite(const Address& address, const std::vector<uint8
         for (const Address& limit : {variable.lo, variable.hi}) {
             auto it = memory_.find(limit);
             if (it == memory_.end()) continue;
-            PutFloat(it->second.bytes, 0, static_cast<float>(Converted(FloatAt(it->second.bytes, 0), from, to)));
+            PutFloat(it->second.bytes, 0, ConvertedSingle(FloatAt(it->second.bytes, 0), from, to));
         }
     }
 }
