@@ -46,6 +46,15 @@ bool KeptOnline(const clsDataElement& element) {
     return element.PersistentValue.IsEmpty() && element.DeviceValueKnown();
 }
 
+// Whether the element counts for the online state: a setting that the
+// instance transfers. What the DTM only reads (a measured value, a status, a
+// value no user may change) and a command are no part of what a download
+// brings to the device: one not read since does not keep the data set from
+// being online. A value read that differs counts as changed all the same.
+bool CountsForOnline(clsDataElement& element, const Ctx& DTMContext) {
+    return element.IsSetting(DTMContext) && (element.IsDownloadParam(DTMContext) || element.IsUploadParam(DTMContext));
+}
+
 bool Unsaved(const clsDataElement& element) {
     return (element.ElementMode & kModeSavedState) && !IsSameValue(element.TransientValue, element.PersistentValue);
 }
@@ -58,7 +67,7 @@ uint8_t ShareOf(clsDataElement& element, const Ctx& DTMContext, const clsDataEle
     if (element.ValueType != 0 && &element != &status) {
         if (element.CalcParamStatusFlags(DTMContext, element.TransientValue) & kStatusChanged)
             share |= kChanged;
-        else if ((element.IsDownloadParam(DTMContext) || element.IsUploadParam(DTMContext)) && !KeptOnline(element))
+        else if (CountsForOnline(element, DTMContext) && !KeptOnline(element))
             share |= kNotOnline;
     }
     if (Unsaved(element)) share |= kNotSaved;
@@ -96,8 +105,8 @@ DataSetStateResult WalkDataSetState(const Ctx& DTMContext, const platform::rt::P
             if (element->CalcParamStatusFlags(DTMContext, element->TransientValue) & kStatusChanged) {
                 changed = true;
                 online = false;
-            } else if (element->IsDownloadParam(DTMContext) || element->IsUploadParam(DTMContext)) {
-                if (!KeptOnline(*element)) online = false;
+            } else if (CountsForOnline(*element, DTMContext) && !KeptOnline(*element)) {
+                online = false;
             }
         }
         if (saved && Unsaved(*element)) saved = false;

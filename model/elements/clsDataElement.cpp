@@ -576,12 +576,16 @@ bool clsDataElement::IsUploadParam(const Ctx& DTMContext) {
     return (ElementMode & kModeUpload) != 0 && !ExcludedByIdentNumber(DTMContext);
 }
 
+bool clsDataElement::IsSetting(const Ctx& DTMContext) const {
+    return (ElementMode & kModeDownload) != 0 && (ElementMode & kModeCommand) == 0 &&
+           RequiredUserLevel <= kHighestUserLevel && !ExcludedByIdentNumber(DTMContext);
+}
+
 bool clsDataElement::IsDownloadParam(const Ctx& DTMContext) {
     // A value that the device answered as having none and that the data set
     // holds as none: there is nothing to write.
     if (DeviceNoValue && DeviceValue.IsEmpty() && TransientValue.IsEmpty()) return false;
-    return (ElementMode & kModeDownload) != 0 && (ElementMode & kModeCommand) == 0 && UserMayWrite(DTMContext) &&
-           !ExcludedByIdentNumber(DTMContext);
+    return IsSetting(DTMContext) && UserMayWrite(DTMContext);
 }
 
 bool clsDataElement::IsDeviceCommand(Ctx DTMContext) {

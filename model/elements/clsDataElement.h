@@ -234,6 +234,18 @@ public:
     bool IsUploadParam(const Ctx& DTMContext) override;
     bool IsDownloadParam(const Ctx& DTMContext) override;
     bool IsDeviceCommand(Ctx DTMContext) override;
+    // A setting that a download writes to the device at some user level: not
+    // a command, not a value no user may change, on the bus as the ident
+    // number selector has it.
+    bool IsSetting(const Ctx& DTMContext) const;
+    // The highest user level a frame names (an OEM).
+    static constexpr int32_t kHighestUserLevel = 5;
+    // A parameter that the DTM only reads: a value the device produces (a
+    // measured value, a status, a counter, the diagnosis, the identification),
+    // of which the data set keeps the last reading.
+    bool IsReading() const {
+        return (ElementMode & kModeUpload) && !(ElementMode & (kModeDownload | kModeCommand));
+    }
 
     // The value as it leaves the element: a secret's initial value in place of its own.
     const platform::Variant& ExportedValue() const { return Secret ? InitialValue : TransientValue; }

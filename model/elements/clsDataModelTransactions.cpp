@@ -551,14 +551,6 @@ void ReportAnswer(platform::rt::Parameters& params, const P<clsDataElement>& tar
     }
 }
 
-// A parameter that the DTM only reads: a value the device produces (a
-// measured value, a status, a counter, the diagnosis, the identification),
-// of which the data set keeps the last reading. Its answers, and what the
-// change handlers derive from them, never mark the data set as modified.
-bool IsReading(const clsDataElement& el) {
-    constexpr int32_t kWritten = clsDataElement::kModeDownload | clsDataElement::kModeCommand;
-    return (el.ElementMode & clsDataElement::kModeUpload) && !(el.ElementMode & kWritten);
-}
 
 // The fields an answer gives: the element alone, the fields of the record it
 // heads, or, for a field read without an error, every field of its record,
@@ -631,7 +623,9 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
     // other than the stored project's, whatever a page put into the element
     // before it wrote. An answer that carried an error changed nothing the
     // data set keeps. A secret is never kept, whatever the device answers.
-    const bool kept = !IsReading(*el) && !el->Secret;
+    // A reading's answers, and what the change handlers derive from them, never
+    // mark the data set as modified.
+    const bool kept = !el->IsReading() && !el->Secret;
     const bool good = !bDownLoad && r.errorBits == 0 && !r.repeat;
     for (const auto& [target, asked] : AnswerTargets(model, DTMContext, el, params, address, good)) {
         if (!asked || unitOnly) {
