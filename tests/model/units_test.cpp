@@ -317,11 +317,16 @@ TEST_F(UnitTable, UnitsConvertOnlyWithinOneQuantity) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(units.Convertible(c.from, c.to), c.converts) << c.from << " into " << c.to;
-        if (!c.converts) EXPECT_EQ(units.CalculateUnitValue(900, c.from, c.to), 900) << c.from << " into " << c.to;
+        if (!c.converts) {
+            EXPECT_EQ(units.CalculateUnitValue(900, c.from, c.to), 900) << c.from << " into " << c.to;
+        }
     }
     // A unit without a factor, a per cent among them, measures nothing another unit does.
-    for (const auto& row : dtm::ProfileUnitRows())
-        if (row.faktor == 0) EXPECT_EQ(dtm::QuantityOfUnit(row.code), dtm::UnitQuantity::Own) << row.code;
+    for (const auto& row : dtm::ProfileUnitRows()) {
+        if (row.faktor == 0) {
+            EXPECT_EQ(dtm::QuantityOfUnit(row.code), dtm::UnitQuantity::Own) << row.code;
+        }
+    }
     // Every code of a run is a registered unit.
     for (const auto& range : dtm::UnitQuantityRanges())
         for (int32_t code = range.first; code <= range.last; ++code)
