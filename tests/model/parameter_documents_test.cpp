@@ -421,6 +421,103 @@ TEST(ParameterDocumentUnits, AValueInAnotherUnitKeepsItsMeaningOrIsRefused) {
     }
 }
 
+// A unit element a document gives converts the values of its unit that the
+// document does not give, as the same change made offline converts them; the
+// values it gives are taken in their own units, whichever node comes first. A
+// unit element given no value is refused. Each document goes into one
+// instance and the offline changes into another: every element of the two
+// must hold the same, and the values the test put in must mean what they
+// meant (kg/s to kg/h: times 3600; kg to t: over 1000).
+TEST(ParameterDocumentUnits, AUnitTheDocumentGivesConvertsTheValuesItDoesNotGiveAsAnOfflineChange) {
+    using Nodes = std::vector<std::pair<std::string, std::string>>;
+    // What the test puts in first: numbers in the model's initial units
+    // (kg/s for AI 1's output and the mass flow, kg for totaliser 4).
+    const std::vector<std::pair<std::string, double>> kPut = {
+        {"FUNC/1/AI/HI_LIM", 0.25},          {"FUNC/1/AI/HI_HI_LIM", 0.5},
+        {"FUNC/1/AI/OUT_SCALE/Up_Val", 2},   {"FUNC/1/AI/PV_SCALE/Up_Val", 1.5},
+        {"TRANS/1/FlowCori/MASS_FLOW_HI_LIMIT", 3}, {"FUNC/4/TOT/HI_LIM", 52000},
+        {"FUNC/4/TOT/LO_LIM", 250},
+    };
+    const struct {
+        const char* what;
+        Nodes nodes;
+        bool taken;
+        // The offline edits that make the same data set (empty: none).
+        Nodes offline;
+        // Values then held, in the unit the element then has.
+        std::vector<std::pair<std::string, double>> held;
+    } cases[] = {
+        {"only the output unit",
+         {{"FUNC/1/AI/OUT_SCALE/Unit", "1324"}},
+         true,
+         {{"FUNC/1/AI/OUT_SCALE/Unit", "1324"}},
+         {{"FUNC/1/AI/HI_LIM", 900}, {"FUNC/1/AI/HI_HI_LIM", 1800}, {"FUNC/1/AI/OUT_SCALE/Up_Val", 7200},
+          {"FUNC/1/AI/PV_SCALE/Up_Val", 1.5}}},
+        {"only the mass flow unit",
+         {{"TRANS/1/FlowCori/MASS_FLOW_UNITS", "1324"}},
+         true,
+         {{"TRANS/1/FlowCori/MASS_FLOW_UNITS", "1324"}},
+         {{"TRANS/1/FlowCori/MASS_FLOW_HI_LIMIT", 10800}, {"FUNC/1/AI/PV_SCALE/Up_Val", 5400},
+          {"FUNC/1/AI/HI_LIM", 0.25}}},
+        {"only the totaliser unit",
+         {{"FUNC/4/TOT/UNIT_TOT", "1092"}},
+         true,
+         {{"FUNC/4/TOT/UNIT_TOT", "1092"}},
+         {{"FUNC/4/TOT/HI_LIM", 52}, {"FUNC/4/TOT/LO_LIM", 0.25}}},
+        {"the unit, then a value in it",
+         {{"FUNC/1/AI/OUT_SCALE/Unit", "1324"}, {"FUNC/1/AI/HI_LIM", "600[kg/h]"}},
+         true,
+         {{"FUNC/1/AI/OUT_SCALE/Unit", "1324"}, {"FUNC/1/AI/HI_LIM", "600"}},
+         {{"FUNC/1/AI/HI_LIM", 600}, {"FUNC/1/AI/HI_HI_LIM", 1800}}},
+        {"a value in the unit, then the unit",
+         {{"FUNC/1/AI/HI_LIM", "600[kg/h]"}, {"FUNC/1/AI/OUT_SCALE/Unit", "1324"}},
+         true,
+         {{"FUNC/1/AI/OUT_SCALE/Unit", "1324"}, {"FUNC/1/AI/HI_LIM", "600"}},
+         {{"FUNC/1/AI/HI_LIM", 600}, {"FUNC/1/AI/HI_HI_LIM", 1800}}},
+        {"the unit given no value", {{"FUNC/1/AI/OUT_SCALE/Unit", ""}}, false, {},
+         {{"FUNC/1/AI/HI_LIM", 0.25}, {"FUNC/1/AI/HI_HI_LIM", 0.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ModelInstance documented = dtm::frame::NewModelInstance("RXD 218");
+        const ModelInstance edited = dtm::frame::NewModelInstance("RXD 218");
+        const auto el = [](const ModelInstance& instance, const std::string& path) {
+            return std::dynamic_pointer_cast<clsDataElement>(instance.Parameters().Item(path));
+        };
+        const auto edit = [&](const ModelInstance& instance, const std::string& path, const Variant& value) {
+            const auto element = el(instance, path);
+            element->TransientValue = element->GetTypedValue(value);
+            instance.Parameters().NotifyChange(element, "");
+        };
+        for (const ModelInstance* instance : {&documented, &edited}) {
+            ASSERT_EQ(el(*instance, "FUNC/1/AI/HI_LIM")->nTransientUnit, 1322);
+            ASSERT_EQ(el(*instance, "FUNC/4/TOT/HI_LIM")->nTransientUnit, 1088);
+            for (const auto& [path, number] : kPut) edit(*instance, path, Variant::Dbl(number));
+        }
+        for (const auto& [path, text] : c.offline) edit(edited, path, Variant(text));
+
+        EXPECT_EQ(documented.ctx->ParameterService()->SetParameters(NodesDocument(c.nodes), documented.ctx, "", kFlags),
+                  c.taken);
+
+        for (const auto& [path, number] : c.held) {
+            const auto element = el(documented, path);
+            EXPECT_NEAR(platform::com::CDbl(element->TransientValue), number, number * 1e-6) << path;
+        }
+        std::vector<std::string> differing;
+        for (const auto& item : edited.Parameters()) {
+            const auto& a = dynamic_cast<const clsDataElement&>(*item);
+            const auto b = el(documented, a.Name);
+            if (!platform::com::Identical(a.TransientValue, b->TransientValue) || a.nTransientUnit != b->nTransientUnit)
+                differing.push_back(a.Name);
+        }
+        EXPECT_EQ(differing, std::vector<std::string>{});
+        if (!c.taken) {
+            EXPECT_EQ(documented.ctx->ReportedErrors(),
+                      std::vector<std::string>{"Value refused at " + c.nodes[0].first});
+        }
+    }
+}
+
 // An element that cannot write its node.
 class UnwritableElement : public clsDataElement {
 public:
