@@ -2,6 +2,7 @@
 // hostile documents that must leave the model as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,7 +15,9 @@
 #include "core/services/ProjectHelpers.h"
 #include "frame/ModelInstance.h"
 #include "model/elements/clsDataElement.h"
+#include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/app/ErrorSink.h"
+#include "platform/ctl/ctlParameter.h"
 #include "platform/rt/DocumentationBuilder.h"
 #include "platform/rt/ParameterService.h"
 #include "platform/rt/Parameters.h"
@@ -421,6 +424,30 @@ TEST(ParameterDocumentUnits, AValueInAnotherUnitKeepsItsMeaningOrIsRefused) {
     }
 }
 
+// The element at `path` of an instance.
+P<clsDataElement> ElementOf(const ModelInstance& instance, const std::string& path) {
+    return std::dynamic_pointer_cast<clsDataElement>(instance.Parameters().Item(path));
+}
+
+// An edit as a page makes it: the value typed, then the notice.
+void EditOffline(const ModelInstance& instance, const std::string& path, const Variant& value) {
+    const auto element = ElementOf(instance, path);
+    element->TransientValue = element->GetTypedValue(value);
+    instance.Parameters().NotifyChange(element, "");
+}
+
+// The elements whose value (its type and bits) or unit differ between the two.
+std::vector<std::string> Differing(const ModelInstance& a, const ModelInstance& b) {
+    std::vector<std::string> differing;
+    for (const auto& item : a.Parameters()) {
+        const auto& x = dynamic_cast<const clsDataElement&>(*item);
+        const auto y = ElementOf(b, x.Name);
+        if (!platform::com::Identical(x.TransientValue, y->TransientValue) || x.nTransientUnit != y->nTransientUnit)
+            differing.push_back(x.Name);
+    }
+    return differing;
+}
+
 // A unit element a document gives converts the values of its unit that the
 // document does not give, as the same change made offline converts them; the
 // values it gives are taken in their own units, whichever node comes first. A
@@ -481,40 +508,80 @@ TEST(ParameterDocumentUnits, AUnitTheDocumentGivesConvertsTheValuesItDoesNotGive
         SCOPED_TRACE(c.what);
         const ModelInstance documented = dtm::frame::NewModelInstance("RXD 218");
         const ModelInstance edited = dtm::frame::NewModelInstance("RXD 218");
-        const auto el = [](const ModelInstance& instance, const std::string& path) {
-            return std::dynamic_pointer_cast<clsDataElement>(instance.Parameters().Item(path));
-        };
-        const auto edit = [&](const ModelInstance& instance, const std::string& path, const Variant& value) {
-            const auto element = el(instance, path);
-            element->TransientValue = element->GetTypedValue(value);
-            instance.Parameters().NotifyChange(element, "");
-        };
         for (const ModelInstance* instance : {&documented, &edited}) {
-            ASSERT_EQ(el(*instance, "FUNC/1/AI/HI_LIM")->nTransientUnit, 1322);
-            ASSERT_EQ(el(*instance, "FUNC/4/TOT/HI_LIM")->nTransientUnit, 1088);
-            for (const auto& [path, number] : kPut) edit(*instance, path, Variant::Dbl(number));
+            ASSERT_EQ(ElementOf(*instance, "FUNC/1/AI/HI_LIM")->nTransientUnit, 1322);
+            ASSERT_EQ(ElementOf(*instance, "FUNC/4/TOT/HI_LIM")->nTransientUnit, 1088);
+            for (const auto& [path, number] : kPut) EditOffline(*instance, path, Variant::Dbl(number));
         }
-        for (const auto& [path, text] : c.offline) edit(edited, path, Variant(text));
+        for (const auto& [path, text] : c.offline) EditOffline(edited, path, Variant(text));
 
         EXPECT_EQ(documented.ctx->ParameterService()->SetParameters(NodesDocument(c.nodes), documented.ctx, "", kFlags),
                   c.taken);
 
-        for (const auto& [path, number] : c.held) {
-            const auto element = el(documented, path);
-            EXPECT_NEAR(platform::com::CDbl(element->TransientValue), number, number * 1e-6) << path;
-        }
-        std::vector<std::string> differing;
-        for (const auto& item : edited.Parameters()) {
-            const auto& a = dynamic_cast<const clsDataElement&>(*item);
-            const auto b = el(documented, a.Name);
-            if (!platform::com::Identical(a.TransientValue, b->TransientValue) || a.nTransientUnit != b->nTransientUnit)
-                differing.push_back(a.Name);
-        }
-        EXPECT_EQ(differing, std::vector<std::string>{});
+        for (const auto& [path, number] : c.held)
+            EXPECT_NEAR(platform::com::CDbl(ElementOf(documented, path)->TransientValue), number, number * 1e-6)
+                << path;
+        EXPECT_EQ(Differing(edited, documented), std::vector<std::string>{});
         if (!c.taken) {
             EXPECT_EQ(documented.ctx->ReportedErrors(),
                       std::vector<std::string>{"Value refused at " + c.nodes[0].first});
         }
+    }
+}
+
+// Every unit element of both models, given alone by a document with each
+// other unit its list offers in turn, leaves the instance as the same choices
+// made offline leave it, every element; a float element holds a number of
+// its own first, so that a conversion shows.
+TEST(ParameterDocumentUnits, EveryUnitAloneConvertsAsTheSameChoiceOffline) {
+    for (const char* model : {"RXD 214", "RXD 218"}) {
+        SCOPED_TRACE(model);
+        const ModelInstance probe = dtm::frame::NewModelInstance(model);
+        std::map<std::string, std::vector<int64_t>> choices;
+        for (const auto& item : probe.Parameters()) {
+            const auto& el = dynamic_cast<const clsDataElement&>(*item);
+            const auto list = platform::ctl::ParseValueList(std::string(el.ValueList));
+            const bool units = el.ValueType == 3 && !list.empty() && std::all_of(list.begin(), list.end(), [](auto& e) {
+                return e.code >= dtm::pp3MinUnitIdx && e.code <= dtm::pp3MaxUnitIdx;
+            });
+            if (units && list.size() > 1)
+                for (const auto& entry : list) choices[el.Name].push_back(entry.code);
+        }
+        size_t made = 0, converting = 0;
+        for (const auto& [path, codes] : choices) {
+            SCOPED_TRACE(path);
+            const ModelInstance documented = dtm::frame::NewModelInstance(model);
+            const ModelInstance edited = dtm::frame::NewModelInstance(model);
+            for (const ModelInstance* instance : {&documented, &edited}) {
+                float number = 0.25f;
+                for (const auto& item : instance->Parameters()) {
+                    auto& el = dynamic_cast<clsDataElement&>(*item);
+                    if (el.ValueType == 8 && el.nTransientUnit != 0) el.TransientValue = Variant::Sng(number += 1.5f);
+                }
+            }
+            for (const int64_t code : codes) {
+                SCOPED_TRACE(code);
+                if (dtm::IsSameValue(ElementOf(edited, path)->TransientValue, Variant::Lng(static_cast<int32_t>(code))))
+                    continue;  // no choice
+                ++made;
+                std::vector<Variant> before;
+                for (const auto& item : documented.Parameters()) before.push_back(item->TransientValue());
+                EditOffline(edited, path, Variant::Lng(static_cast<int32_t>(code)));
+                EXPECT_TRUE(documented.ctx->ParameterService()->SetParameters(
+                    NodesDocument({{path, std::to_string(code)}}), documented.ctx, "", kFlags));
+                EXPECT_EQ(Differing(edited, documented), std::vector<std::string>{});
+                size_t changed = 0, i = 0;
+                for (const auto& item : documented.Parameters())
+                    changed += !platform::com::Identical(item->TransientValue(), before[i++]);
+                converting += changed > 2;  // more than the unit element and the data-set state
+            }
+        }
+        // 18 unit elements (10 of the transducer, 6 AI blocks, 2 totalisers);
+        // a choice of a unit of another quantity than the one before (or of
+        // none, as per cent) keeps the numbers.
+        EXPECT_EQ(choices.size(), 18u);
+        EXPECT_EQ(made, 613u);
+        EXPECT_EQ(converting, 483u);
     }
 }
 
