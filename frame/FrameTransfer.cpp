@@ -27,6 +27,8 @@ std::string WhyNotTransferred(const rt::TransactionResult& result) {
         case rt::TransactionResult::HeldBack::UnitUnknown: return "its unit could not be read from the device";
         case rt::TransactionResult::HeldBack::CommandUnitUnknown:
             return "a unit of the command's values could not be read from the device";
+        case rt::TransactionResult::HeldBack::ChoiceUnknown:
+            return "the ident number selector could not be read from the device";
         case rt::TransactionResult::HeldBack::No: break;
     }
     switch (result.DataElement->StatusFlags() & rt::kTransportMask) {

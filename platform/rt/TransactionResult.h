@@ -21,6 +21,7 @@ struct TransactionResult : com::Object {
         No,
         UnitUnknown,         // a unit of its values the device did not answer
         CommandUnitUnknown,  // a unit of another value of the command's
+        ChoiceUnknown,       // the element that decides whether it is read (the upload's choice)
     };
     HeldBack NotSent = HeldBack::No;
 };
