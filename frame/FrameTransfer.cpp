@@ -25,6 +25,8 @@ std::string WhyNotTransferred(const rt::TransactionResult& result) {
         case rt::TransactionResult::HeldBack::UnitUnknown: return "its unit could not be read from the device";
         case rt::TransactionResult::HeldBack::CommandUnitUnknown:
             return "a unit of the command's values could not be read from the device";
+        case rt::TransactionResult::HeldBack::ChoiceUnknown:
+            return "the ident number selector could not be read from the device";
         case rt::TransactionResult::HeldBack::NotInDeviceUnit:
             return "its value cannot be expressed in the unit the device holds it in";
         case rt::TransactionResult::HeldBack::NotInRowUnit:

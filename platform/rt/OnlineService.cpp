@@ -307,6 +307,18 @@ void UnitWritesFirst(std::vector<Step>& steps, const std::set<uint32_t>& unitAdd
     });
 }
 
+// The frame's upload read the element that decides its choice: every
+// result at its address is in, and good.
+bool ChoiceRead(const OnlineService::Transfer& transfer) {
+    bool read = false;
+    for (const auto& result : transfer.results) {
+        if (!SameAddress(*result.DataElement, *transfer.choiceElement)) continue;
+        if (result.Failed) return false;
+        read = true;
+    }
+    return read;
+}
+
 // The step writes the element, or the record it belongs to.
 bool Writes(const Step& step, const IPrivateDataElement& el) {
     const IPrivateDataElement& written = *step.elements.front();
@@ -384,20 +396,43 @@ void OnlineService::ChooseUploadReads(Transfer& transfer, const P<DTMContext>& c
     transfer.restToChoose = true;
 }
 
-void OnlineService::ChooseRestOfUpload(Transfer& transfer) const {
+void OnlineService::ChooseRestOfUpload(Transfer& transfer, bool connected) const {
     if (!transfer.restToChoose) return;
     transfer.restToChoose = false;
     const auto ctx = context_.lock();
     if (!ctx) return;
+    auto& params = com::Deref(ctx->Parameters());
+    const auto model = params.DataModel();
+    // Not read (no answer, or an error), the choice element leaves unknown
+    // which of the elements it decides the device holds: none of them is read.
+    const bool choiceKnown = connected && ChoiceRead(transfer);
     std::vector<El> rest;
-    ForEachInScope(com::Deref(ctx->Parameters()), transfer.scope, [&](const El& el) {
-        if (el->IsUploadParam(ctx) && !SameAddress(*el, *transfer.choiceElement)) rest.push_back(el);
+    std::vector<El> notRead;
+    ForEachInScope(params, transfer.scope, [&](const El& el) {
+        if (SameAddress(*el, *transfer.choiceElement)) return;
+        if (!choiceKnown && model && model->ChoiceDecidesUpload(el))
+            (connected ? notRead : rest).push_back(el);  // unconnected, every element hears of it
+        else if (el->IsUploadParam(ctx))
+            rest.push_back(el);
     });
     const size_t from = transfer.steps.size();
     AddReadSteps(rest, transfer.steps);
     for (size_t i = from; i < transfer.steps.size(); ++i)
         transfer.elementCount += static_cast<int32_t>(transfer.steps[i].elements.size());
     UnitsOfValues(transfer);
+    // Counted as their reads would count them, each with its result.
+    std::vector<Step> heldBack;
+    AddReadSteps(notRead, heldBack);
+    for (const Step& step : heldBack)
+        for (const auto& el : step.elements) {
+            TransactionResult result;
+            result.DataElement = el;
+            result.Failed = true;
+            result.Held = TransactionResult::HeldBack::ChoiceUnknown;
+            transfer.results.push_back(std::move(result));
+            ++transfer.elementCount;
+        }
+    if (!heldBack.empty()) transfer.ok = false;
 }
 
 bool OnlineService::StartCommand(const std::string& invokeId, const std::string& elementName,
@@ -565,7 +600,7 @@ void OnlineService::Connected(const std::shared_ptr<Transfer>& transfer, bool on
     if (!online) {
         auto ctx = context_.lock();
         transfer->ok = false;
-        ChooseRestOfUpload(*transfer);  // every element of the transfer hears of it
+        ChooseRestOfUpload(*transfer, false);  // every element of the transfer hears of it
         for (; transfer->next < transfer->steps.size(); ++transfer->next) {
             for (const auto& el : transfer->steps[transfer->next].elements) {
                 transfer->results.push_back({});
@@ -813,7 +848,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
 
 void OnlineService::Advance(const std::shared_ptr<Transfer>& transfer) {
     ++transfer->next;
-    if (transfer->next >= transfer->steps.size() && !transfer->cancelled) ChooseRestOfUpload(*transfer);
+    if (transfer->next >= transfer->steps.size() && !transfer->cancelled) ChooseRestOfUpload(*transfer, true);
     Progress(*transfer, transfer->next < transfer->steps.size() && !transfer->cancelled);
     RunStep(transfer);
 }

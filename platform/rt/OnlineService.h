@@ -130,7 +130,10 @@ private:
     // The frame's upload's reads: all of them, or those of the element that
     // decides the choice first and the rest once it is read (or none is sent).
     void ChooseUploadReads(Transfer& transfer, const P<DTMContext>& ctx) const;
-    void ChooseRestOfUpload(Transfer& transfer) const;
+    // The rest, once the choice element's read is done. When that read failed,
+    // the elements the choice decides are not read, each a failed result of
+    // its own; unconnected, they are among the reads that all fail.
+    void ChooseRestOfUpload(Transfer& transfer, bool connected) const;
     void Send(const std::shared_ptr<Transfer>& transfer);
     void Answered(const std::shared_ptr<Transfer>& transfer, int32_t status);
     // The answer to a transaction the transfer sent, if the transfer is still queued.

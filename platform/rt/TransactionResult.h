@@ -22,6 +22,7 @@ struct TransactionResult : com::Object {
         No,
         UnitUnknown,         // not sent: a unit of its values the device did not answer
         CommandUnitUnknown,  // not sent: a unit of another value of the command's
+        ChoiceUnknown,       // not sent: the element that decides whether it is read (the upload's choice)
         NotInDeviceUnit,     // not sent: its value cannot be expressed in the unit the device holds it in
         NotInRowUnit,        // read, not taken: the device's number cannot be expressed in its row's unit
     };

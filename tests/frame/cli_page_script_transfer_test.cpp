@@ -107,6 +107,38 @@ TEST_F(CliPageScriptTransfer, AValueTheCodingCannotTakeIsNamedAndNotWritten) {
     EXPECT_EQ(run.err, "dtm_frame_cli: line 3: download: failed (0 of 1 elements written; 1 not, below)\n");
 }
 
+// An upload whose read of the ident number selector (slot 0 index 40) gets no
+// answer (the device restarts) or an error cannot tell which function blocks
+// the device has on the bus: whatever the plan's selector, it reads nothing of
+// blocks 5 to 8 and names each of their elements as not read.
+TEST_F(CliPageScriptTransfer, AnUploadWhoseSelectorIsNotReadNamesBlocks5To8AsNotRead) {
+    const std::string planOff = "open 1\nselect @PHYS/IDENT_NUMBER_SELECTOR 0\nclose\n";
+    const std::string notRead = "\": the ident number selector could not be read from the device\n";
+    struct Case {
+        std::string script;
+        const char* selectorSaid;
+    };
+    const Case cases[] = {
+        {planOff + "connect\ndevice set PHYS/FACTORY_RESET 2506\n", "no answer came"},
+        {"connect\ndevice error 0 40 r 0xB5\n", "the device refused it (State conflict)"},
+    };
+    for (const Case& c : cases) {
+        const CliShellRun run = Pages(c.script + "upload\ndevice log\n");
+        EXPECT_EQ(run.exitCode, 0) << c.script << run.out;
+        EXPECT_NE(run.out.find("\nupload: failed (195 of 305 elements read; 110 not, below)\n"
+                               "  \"PHYS/IDENT_NUMBER_SELECTOR\": " + std::string(c.selectorSaid) + "\n"
+                               "  \"FUNC/5/AI/BLK_OBJ/" + notRead),
+                  std::string::npos)
+            << c.script << run.out;
+        EXPECT_NE(run.out.find("\n  \"FUNC/8/TOT/LO_LO_ALM/" + notRead + "slot "), std::string::npos) << run.out;
+        size_t named = 0;
+        for (size_t at = run.out.find(notRead); at != std::string::npos; at = run.out.find(notRead, at + 1)) ++named;
+        EXPECT_EQ(named, 109U) << c.script;
+        for (const char* slot : {"\nslot 5 ", "\nslot 6 ", "\nslot 7 ", "\nslot 8 "})
+            EXPECT_EQ(run.out.find(slot), std::string::npos) << slot << run.out;
+    }
+}
+
 // A path that selects no element, and more than one path, are wrong uses:
 // the DTM is asked for nothing.
 TEST_F(CliPageScriptTransfer, APathThatSelectsNoElementIsAWrongUse) {
