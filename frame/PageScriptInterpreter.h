@@ -66,8 +66,8 @@ private:
     // One line of output, its controls escaped: a text of the user's or the
     // device's cannot end the line or reach the terminal as a control.
     void Line(const std::string& text) { out_ << EscapedControls(Mask(text)) << "\n"; }
-    // "what: ok", or "what: refused (why)"; an error raised meanwhile is the
-    // why; `note` ends the line.
+    // "what: ok", or "what: refused (why)" as Refused says it; an error
+    // raised meanwhile is the why; `note` ends the line.
     void Outcome(const std::string& what, bool ok, const std::string& why, const std::string& note = "");
     // A command that was not taken, or a transfer that failed: its line, on
     // `err` too with the script's line number, and the lines `below` it on
