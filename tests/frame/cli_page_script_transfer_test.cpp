@@ -146,14 +146,14 @@ TEST_F(CliPageScriptTransfer, ARecordsFieldIsTransferredWithItsRecord) {
 
 // A script commissions against the faults of a device: one that drops off
 // the bus in the middle of a download, without restarting, misses the rest
-// of it until it is back; a float it answers as having no value is not
-// written back. `device get` shows what the device holds.
+// of it until it is back; a float it answers as having no value is read as
+// none. `device get` shows what the device holds.
 TEST_F(CliPageScriptTransfer, AScriptCommissionsAgainstTheDevicesFaults) {
     const CliShellRun run = Pages(kPlan +
                                   "device drop 4\ndownload PHYS/\ndevice back\ndevice get PHYS/TAG_DESC\n"
                                   "download PHYS/\n"
                                   "device set FUNC/1/AI/HI_LIM 7FFFFFFF\ndevice get FUNC/1/AI/HI_LIM\n"
-                                  "upload FUNC/1/AI/HI_LIM\ndownload FUNC/1/AI/HI_LIM\n");
+                                  "upload FUNC/1/AI/HI_LIM\nopen 4\nrows ctlAlarmAI.ctlParameter.8\n");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     const std::string missed = "download: failed (3 of 9 elements written; 6 not, below)\n"
                                "  \"PHYS/TARGET_MODE\": no answer came\n";
@@ -165,7 +165,7 @@ TEST_F(CliPageScriptTransfer, AScriptCommissionsAgainstTheDevicesFaults) {
         "\ndownload: ok (9 elements written)\n",
         "\ndevice FUNC/1/AI/HI_LIM = \"7FFFFFFF\"\ndevice FUNC/1/AI/HI_LIM {7F FF FF FF} = no value\n",
         "\nupload: ok (1 element read)\n",
-        "\n! error 13: FUNC/1/AI/HI_LIM holds no value; it is not written to the device ",
+        "\nctlAlarmAI.ctlParameter.8 @FUNC/1/AI/HI_LIM \"Upper warning limit\" = \"\" ",
     };
     for (const auto& text : said) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     EXPECT_EQ(run.err.rfind("dtm_frame_cli: line 6: " + missed, 0), 0u) << run.err;
