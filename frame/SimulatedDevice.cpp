@@ -123,8 +123,8 @@ float SimulatedDevice::StoredFloat(const Address& address) const {
     return FloatAt(Bytes(address.first, address.second), 0);
 }
 
-void SimulatedDevice::Refresh(const Address& address, Parameter& parameter) {
-    if (RefreshCommand(address, parameter)) return;
+void SimulatedDevice::Refresh(const Address& address, Parameter& parameter, bool read) {
+    if (RefreshCommand(address, parameter, read)) return;
     const int64_t sinceSwitchOn = platform::app::EventLoop::Instance().Now() - switchedOnMs_;
     if (address == operationHour_ && operationHour_ != Address{0, 0}) {
         const int64_t operating = kOperatingMsAtSwitchOn + sinceSwitchOn;
@@ -175,7 +175,9 @@ void SimulatedDevice::ScheduleDrop(int count) {
 DeviceAnswer SimulatedDevice::Transact(const DeviceRequest& request) {
     DeviceAnswer answer;
     uint8_t addressFault = 0;
-    if (TakeAddressFault(request, addressFault)) {
+    if (MissesTransaction()) {
+        answer.kind = DeviceAnswer::Kind::Dropped;
+    } else if (TakeAddressFault(request, addressFault)) {
         answer = Refusal(addressFault);
     } else if (Restarting()) {
         answer.kind = DeviceAnswer::Kind::Dropped;
@@ -193,6 +195,29 @@ DeviceAnswer SimulatedDevice::Transact(const DeviceRequest& request) {
     ++transactionCount_;
     log_.push_back({request, answer});
     return answer;
+}
+
+void SimulatedDevice::DropOffBus(int nth, int64_t forMs) {
+    dropIn_ = std::max(nth, 1);
+    dropForMs_ = forMs;
+}
+
+void SimulatedDevice::BackOnBus() {
+    dropIn_ = 0;
+    offBus_ = false;
+}
+
+bool SimulatedDevice::OffBus() const {
+    return offBus_ && (offBusEndsMs_ < 0 || platform::app::EventLoop::Instance().Now() < offBusEndsMs_);
+}
+
+bool SimulatedDevice::MissesTransaction() {
+    if (dropIn_ > 0 && --dropIn_ == 0) {
+        offBus_ = true;
+        offBusEndsMs_ = dropForMs_ < 0 ? -1 : platform::app::EventLoop::Instance().Now() + dropForMs_;
+    }
+    if (offBus_ && !OffBus()) offBus_ = false;
+    return offBus_;
 }
 
 void SimulatedDevice::ScheduleAddressFailure(uint8_t slot, uint8_t index, bool write, uint8_t errorCode1, int nth) {
@@ -273,6 +298,14 @@ bool SimulatedDevice::SlotKnown(uint8_t slot) const {
 std::vector<uint8_t> SimulatedDevice::Bytes(uint8_t slot, uint8_t index) const {
     auto it = memory_.find({slot, index});
     return it == memory_.end() ? std::vector<uint8_t>{} : it->second.bytes;
+}
+
+std::vector<uint8_t> SimulatedDevice::BytesAsRead(uint8_t slot, uint8_t index) {
+    auto it = memory_.find({slot, index});
+    if (it == memory_.end()) return {};
+    Parameter copy = it->second;
+    Refresh(it->first, copy, false);
+    return copy.bytes;
 }
 
 bool SimulatedDevice::IsWritable(uint8_t slot, uint8_t index) const {
