@@ -32,6 +32,7 @@ struct ModelCase {
     const char* name;
     dtm::testing::ModelOfCase model;
 };
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
 
 class UnitQuantities : public DeviceUnitsFixture<ModelCase> {
 protected:
