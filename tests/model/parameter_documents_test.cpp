@@ -392,6 +392,10 @@ TEST(ParameterDocumentUnits, AValueInAnotherUnitKeepsItsMeaningOrIsRefused) {
          {{"FUNC/1/AI/HI_LIM", "600[kg/h]"}, {"FUNC/1/AI/OUT_SCALE/Unit", "1324"}}, true, "FUNC/1/AI/HI_LIM", 600, 1324},
         {"a mass for a flow", {{"FUNC/1/AI/HI_LIM", "5.5[kg]"}}, false, "FUNC/1/AI/HI_LIM", 0, 1322},
         {"a temperature", {{"FUNC/1/AI/PV_SCALE/Up_Val", "5.5[°C]"}}, false, "FUNC/1/AI/PV_SCALE/Up_Val", 0, 1322},
+        // Units of other quantities, whatever their factors.
+        {"a volume flow for a mass flow", {{"FUNC/1/AI/HI_LIM", "10[m³/h]"}}, false, "FUNC/1/AI/HI_LIM", 0, 1322},
+        {"a density for a mass flow", {{"FUNC/1/AI/HI_LIM", "1.5[kg/m³]"}}, false, "FUNC/1/AI/HI_LIM", 0, 1322},
+        {"a per cent for a mass flow", {{"FUNC/1/AI/HI_LIM", "80[%]"}}, false, "FUNC/1/AI/HI_LIM", 0, 1322},
         {"a value too large for the element's unit", {{"FUNC/1/AI/HI_LIM", "3E+38[t/s]"}, {"FUNC/1/AI/LO_LIM", "1[kg/h]"}},
          false, "FUNC/1/AI/LO_LIM", 1.0f / 3600, 1322},
     };
