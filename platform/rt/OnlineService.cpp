@@ -822,7 +822,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
         result.Failed = failed;
         result.Answered = status == kTransportOk;
         if (status == kTransportNotBuilt) result.Held = transfer->stepHeld;
-        if (failed && (el->StatusFlags() & kResponseErrorMask) == kResponseNotTaken)
+        if (!step.write && status == kTransportOk && (el->StatusFlags() & kResponseErrorMask) == kResponseNotTaken)
             result.Held = TransactionResult::HeldBack::NotInRowUnit;
         transfer->results.push_back(std::move(result));
     }

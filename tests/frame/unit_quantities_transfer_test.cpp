@@ -139,6 +139,8 @@ TEST_P(UnitQuantities, AValueIsNotWrittenIntoAUnitOfAnotherQuantity) {
         const clsDataElement& el = Element(c.valuePath);
         const auto slot = static_cast<uint8_t>(el.Slot), index = static_cast<uint8_t>(el.index);
         const auto before = device.Bytes(slot, index);
+        // A window's read before it leaves the row its reason for the read.
+        EXPECT_FALSE(WindowRead({c.valuePath}).good);
 
         const auto outcome = session.Download(c.valuePath);
 
