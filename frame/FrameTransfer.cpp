@@ -21,18 +21,9 @@ namespace rt = platform::rt;
 std::string WhyNotTransferred(const rt::TransactionResult& result) {
     const auto* element = dynamic_cast<const clsDataElement*>(result.DataElement.get());
     const std::string error = element ? element->CmdErr.str() : std::string();
-    switch (result.Held) {
-        case rt::TransactionResult::HeldBack::UnitUnknown: return "its unit could not be read from the device";
-        case rt::TransactionResult::HeldBack::CommandUnitUnknown:
-            return "a unit of the command's values could not be read from the device";
-        case rt::TransactionResult::HeldBack::ChoiceUnknown:
-            return "the ident number selector could not be read from the device";
-        case rt::TransactionResult::HeldBack::NotInDeviceUnit:
-            return "its value cannot be expressed in the unit the device holds it in";
-        case rt::TransactionResult::HeldBack::NotInRowUnit:
-            return "the device's number was not taken (" + error + ")";
-        case rt::TransactionResult::HeldBack::No: break;
-    }
+    if (result.Held == rt::TransactionResult::HeldBack::NotInRowUnit)
+        return std::string(rt::HeldBackText(result.Held)) + " (" + error + ")";
+    if (result.Held != rt::TransactionResult::HeldBack::No) return rt::HeldBackText(result.Held);
     if (result.Answered)
         return error.empty() ? "the device's answer could not be read" : "the device refused it (" + error + ")";
     switch (result.DataElement->StatusFlags() & rt::kTransportMask) {

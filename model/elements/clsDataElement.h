@@ -73,6 +73,8 @@ struct clsDataElementFields {
     int32_t nInitUnit = 0;
     int32_t nConstantUnit = 0;
     uint8_t nParamIndex = 0;
+    // Why the runtime held back the element's last request itself.
+    platform::rt::TransactionResult::HeldBack HeldBackReason = platform::rt::TransactionResult::HeldBack::No;
     int16_t DeviceStatus = 0;
     SharedText CmdErrList;
     SharedText CmdErr;
@@ -118,6 +120,10 @@ public:
     void DeviceValue(const platform::Variant& v) override { clsDataElementFields::DeviceValue = v; }
     int32_t DeviceUnit() const override { return nDeviceUnit; }
     int32_t TransientUnit() const override { return nTransientUnit; }
+    platform::rt::TransactionResult::HeldBack HeldBackReason() const override {
+        return clsDataElementFields::HeldBackReason;
+    }
+    void HeldBackReason(platform::rt::TransactionResult::HeldBack v) override { clsDataElementFields::HeldBackReason = v; }
     int32_t NestProcessLevel() const override { return clsDataElementFields::NestProcessLevel; }
     void NestProcessLevel(int32_t v) override { clsDataElementFields::NestProcessLevel = v; }
     int16_t Slot() const override { return clsDataElementFields::Slot; }
@@ -139,6 +145,7 @@ public:
     using clsDataElementFields::DeviceValue;
     using clsDataElementFields::NestProcessLevel;
     using clsDataElementFields::Slot;
+    using clsDataElementFields::HeldBackReason;
 
     // Status bits that hold private properties; never visible through StatusFlags.
     static constexpr int32_t kPrivateFlagsMask = 0x0F000000;

@@ -235,8 +235,10 @@ struct OnlineService::Transfer {
     std::set<uint32_t> unitAddresses;
     std::set<uint32_t> unitsRead;
     std::set<uint32_t> unitsUnknown;
-    // Why the step on its way was held back by the transfer itself.
+    // Why the step on its way was held back by the transfer itself, and
+    // whether a write of the transfer was.
     TransactionResult::HeldBack stepHeld = TransactionResult::HeldBack::No;
+    bool writeHeld = false;
     int32_t elementCount = 0;
     P<Transaction> trans;  // the one on the bus
     bool started = false;
@@ -665,6 +667,7 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
     auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
     auto trans = std::make_shared<Transaction>();
     bool built = false;
+    transfer->stepHeld = TransactionResult::HeldBack::No;
     try {
         if (const auto& coded = step.coded) {
             trans->TransSlot(coded->TransSlot());
@@ -675,10 +678,16 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
         } else {
             built = model && model->BuildTransactionRequest(ctx, trans, step.write, step.elements.front());
         }
+        // A page's command goes out whole: from a write of a group that
+        // was held back on, the group's writes do not go out.
+        if (built && step.write && transfer->kind == Kind::Group && transfer->writeHeld) {
+            built = false;
+            transfer->stepHeld = transfer->unitsUnknown.empty() ? TransactionResult::HeldBack::CommandHeldBack
+                                                                : TransactionResult::HeldBack::CommandUnitUnknown;
+        }
         // A value goes out in the unit the device holds, which a unit that
         // could not be read leaves unknown: then it does not go out, nor
-        // any other write of a group (a page's command goes out whole).
-        transfer->stepHeld = TransactionResult::HeldBack::No;
+        // any other write of a group.
         if (built && step.write && !transfer->unitAddresses.count(AddressKey(*step.elements.front()))) {
             if (transfer->kind == Kind::Group && !transfer->unitsUnknown.empty()) {
                 built = false;
@@ -713,6 +722,7 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
         app::ErrorSink::Instance().RecordCurrentException("OnlineService-BuildTransactionRequest");
         built = false;
     }
+    if (step.write && transfer->stepHeld != TransactionResult::HeldBack::No) transfer->writeHeld = true;
     transfer->trans = trans;
     DtmCommService* comm = ctx ? ctx->CommService().get() : nullptr;
     int32_t failure = kTransportNotBuilt;
@@ -771,6 +781,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
 
     comm.TakeRepeatRequest();
     comm.TakeReadBackRequests();
+    const auto heldBack = status == kTransportNotBuilt ? transfer->stepHeld : TransactionResult::HeldBack::No;
     bool first = true;
     // A unit read ahead (one element) leaves the element's response errors
     // of earlier requests: only what its own answer set there fails it.
@@ -778,9 +789,11 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
     for (const auto& el : step.elements) {
         const int32_t flags = el->StatusFlags();
         const int32_t now = (flags & ~kTransportMask) | status;
+        const bool reasonChanged = el->HeldBackReason() != heldBack;
         try {
             const DeviceAnswerScope answer(params);
-            if (now != flags) {
+            if (reasonChanged) el->HeldBackReason(heldBack);
+            if (now != flags || reasonChanged) {
                 el->StatusFlags(now);
                 params.NotifyChange(el, "");
             }
@@ -878,8 +891,8 @@ void OnlineService::Finish(const std::shared_ptr<Transfer>& transfer) {
     auto ctx = context_.lock();
     if (ctx && ctx->CommService()) ctx->CommService()->RecordTransactionResults(transfer->id, transfer->results);
     for (auto& [step, judge] : transfer->followers) {
-        app::EventLoop::Instance().Post([judge = std::move(judge), answer = AnswerOf(ResultOf(*transfer, transfer->steps[step]))] {
-            judge(answer);
+        app::EventLoop::Instance().Post([judge = std::move(judge), end = EndOf(ResultOf(*transfer, transfer->steps[step]))] {
+            judge(end);
         });
     }
     transfer->followers.clear();
@@ -967,11 +980,12 @@ bool OnlineService::FollowWrite(const IPrivateDataElement& el, const std::string
     for (size_t i = 0; i < transfer->steps.size(); ++i) {
         const Step& step = transfer->steps[i];
         if (!step.write || !Writes(step, el)) continue;
-        if (!step.sent) return false;
         if (const TransactionResult* result = ResultOf(*transfer, step)) {
-            judge(AnswerOf(result));
+            judge(EndOf(result));
             return true;
         }
+        // A write that waits goes out only when the group's writes have begun.
+        if (!step.sent && !WritesBegun(*transfer)) return false;
         transfer->followers.emplace_back(i, std::move(judge));
         return true;
     }

@@ -25,9 +25,26 @@ struct TransactionResult : com::Object {
         ChoiceUnknown,       // not sent: the element that decides whether it is read (the upload's choice)
         NotInDeviceUnit,     // not sent: its value cannot be expressed in the unit the device holds it in
         NotInRowUnit,        // read, not taken: the device's number cannot be expressed in its row's unit
+        CommandHeldBack,     // not sent: another write of the command's was held back
     };
     HeldBack Held = HeldBack::No;
 };
+
+// Why the DTM held a request back, as a clause about the request's element
+// ("its unit could not be read from the device"); "" for No.
+inline const char* HeldBackText(TransactionResult::HeldBack reason) {
+    using HeldBack = TransactionResult::HeldBack;
+    switch (reason) {
+        case HeldBack::UnitUnknown: return "its unit could not be read from the device";
+        case HeldBack::CommandUnitUnknown: return "a unit of the command's values could not be read from the device";
+        case HeldBack::ChoiceUnknown: return "the ident number selector could not be read from the device";
+        case HeldBack::NotInDeviceUnit: return "its value cannot be expressed in the unit the device holds it in";
+        case HeldBack::NotInRowUnit: return "the device's number was not taken";
+        case HeldBack::CommandHeldBack: return "another value of the command was held back";
+        case HeldBack::No: break;
+    }
+    return "";
+}
 
 // The response error bits of an element whose value the device reported but
 // the DTM did not take: the device holds it in a unit that does not convert
@@ -43,6 +60,16 @@ enum class WriteAnswer { Taken, Refused, None };
 inline WriteAnswer AnswerOf(const TransactionResult* result) {
     if (!result || !result->Answered) return WriteAnswer::None;
     return result->Failed ? WriteAnswer::Refused : WriteAnswer::Taken;
+}
+
+// A write's answer, and why the DTM held it back when it did (it then has no answer).
+struct WriteEnd {
+    WriteAnswer answer = WriteAnswer::None;
+    TransactionResult::HeldBack heldBack = TransactionResult::HeldBack::No;
+};
+
+inline WriteEnd EndOf(const TransactionResult* result) {
+    return {AnswerOf(result), result ? result->Held : TransactionResult::HeldBack::No};
 }
 
 }  // namespace platform::rt
