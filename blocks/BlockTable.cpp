@@ -50,6 +50,7 @@ std::shared_ptr<clsDataElement> AddBlockRow(platform::rt::Parameters& parameters
     }
     if (other.accessMask != -1) el.AccessMask = static_cast<uint8_t>(other.accessMask);
     if (other.controlType != 0) el.ControlType(other.controlType);
+    el.Difference = other.difference;
     return element;
 }
 

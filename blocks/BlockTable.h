@@ -73,6 +73,7 @@ struct RowOther {
     const char* before = nullptr;  // put in front of this element (path after the block prefix)
     const char* after = nullptr;   // put right behind this element (path after the block prefix)
     bool noBlockType = false;      // BlockType stays pbfNoneBlock, so no slot and index
+    bool difference = false;       // Difference: a hysteresis or an offset, converted by the factor alone
 };
 
 // One element of a block table.
@@ -108,6 +109,7 @@ constexpr RowOther Before(const char* path) { return {.before = path}; }
 constexpr RowOther After(const char* path) { return {.after = path}; }
 inline constexpr RowOther BlockUnit{.blockUnit = true};
 inline constexpr RowOther NoBlockType{.noBlockType = true};
+inline constexpr RowOther Difference{.difference = true};
 
 // Joins marks of the Other column: Ctl(3) | Mask(0xFC).
 constexpr RowOther operator|(RowOther a, const RowOther& b) {
@@ -118,6 +120,7 @@ constexpr RowOther operator|(RowOther a, const RowOther& b) {
     if (b.before) a.before = b.before;
     if (b.after) a.after = b.after;
     if (b.noBlockType) a.noBlockType = true;
+    if (b.difference) a.difference = true;
     return a;
 }
 
@@ -126,7 +129,8 @@ constexpr RowOther operator|(RowOther a, const RowOther& b) {
 // Creates the element of one row: AddParam with prefix & path, the initial
 // value, type, length and the anchors (prefix & anchor, or missing); then, in
 // this order and where the row gives them: ElementMode, BlockType, BlockNumber,
-// RelIndex, DataPosition, StatusFlags, nInitUnit, AccessMask, ControlType.
+// RelIndex, DataPosition, StatusFlags, nInitUnit, AccessMask, ControlType,
+// Difference.
 // Errors of the factory or the collection go to the caller.
 std::shared_ptr<clsDataElement> AddBlockRow(platform::rt::Parameters& parameters,
                                             const BlockSpec& spec, const BlockRow& row);

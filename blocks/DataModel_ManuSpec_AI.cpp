@@ -125,8 +125,8 @@ std::optional<int32_t> UnitCodeOf(const Variant& value) {
 // `takeOutputUnit` the output unit (whose own refresh converts the block's
 // values) and, without converting, the transient unit of the scale and the
 // simulated value. A channel the device reported gives the device's copies
-// the unit the device holds for that channel's measured value: the numbers
-// it reported are in that unit.
+// the unit the device holds for that channel's measured value; a copy read
+// in another unit is no longer known and empties.
 void TakeChannelUnit(platform::rt::Parameters& parameters, const std::string& prefix, const clsDataElement& channel,
                      const clsDataElement& unitElement, bool bNoNotify, bool takeOutputUnit) {
     if (takeOutputUnit) {
@@ -142,7 +142,10 @@ void TakeChannelUnit(platform::rt::Parameters& parameters, const std::string& pr
     for (const char* path : kChannelUnitValues) {
         auto element = ElementAt(parameters, prefix, path);
         com::Deref(element).nTransientUnit = unit;
-        if (deviceUnit) element->nDeviceUnit = *deviceUnit;
+        if (deviceUnit && *deviceUnit != element->nDeviceUnit) {
+            element->DeviceValue = Variant();
+            element->nDeviceUnit = *deviceUnit;
+        }
         if (!bNoNotify) parameters.NotifyChange(element, "");
     }
 }

@@ -78,7 +78,7 @@ constexpr ManuSpecRow kManuSpecRows[] = {
     {{"MANU/_low_flow_threshold",                114,    0,  8, dash, 147, dash, Int(1),          Unit(kPercentUnitCode)},  2},
     {{"MANU/_flow_direction",                    115,    0,  2, dash, 147, dash, Int(1),          Ctl(3)},                  2},
     {{"MANU/_flow_mode",                         116,    0,  2, dash, 147, dash, Int(3),          Ctl(3)},                  2},
-    {{"MANU/_zero_flow_add_offset",              126,    0,  8, dash, 147, dash, Dbl(0.0),        Unit(kGramPerSecondUnitCode)}, 2},
+    {{"MANU/_zero_flow_add_offset",              126,    0,  8, dash, 147, dash, Dbl(0.0),        Unit(kGramPerSecondUnitCode) | Difference}, 2},
     {{"MANU/_meter_series",                      154,    0,  2, dash, 145,  0x1, Empty,           Ctl(3)}},
     {{"MANU/_conc_function",                     157,    0,  2, dash, 147, dash, Int(1),          Ctl(3)},                  255},
     {{"MANU/_transducer_type",                   161,    0,  2, dash, 145,  0x1, Int(1),          Ctl(3)}},

@@ -82,7 +82,7 @@ constexpr BlockRow kAIRows[] = {
     {"PV_FTIME",                     16,    0,  8, dash,     147, dash, Dbl(0.0),     Unit(kTimeConstantUnitCode)},
     {"FSAFE_TYPE",                   17,    0,  2, dash,     147, dash, Int(1),       Ctl(3)},
     {"FSAFE_VALUE",                  18,    0,  8, dash,     147, dash, Dbl(0.0),     Unit(1342)},
-    {"ALARM_HYS",                    19,    0,  8, dash,     147, dash, Int(1),       Unit(1342) | Before("CHANNEL")},
+    {"ALARM_HYS",                    19,    0,  8, dash,     147, dash, Int(1),       Unit(1342) | Before("CHANNEL") | Difference},
     {"HI_HI_LIM",                    21,    0,  8, dash,     147, dash, Dbl(100.0),   Unit(1342) | Before("CHANNEL")},
     {"HI_LIM",                       23,    0,  8, dash,     147, dash, Dbl(100.0),   Unit(1342) | Before("CHANNEL")},
     {"LO_LIM",                       25,    0,  8, dash,     147, dash, Dbl(0.0),     Unit(1342) | Before("CHANNEL")},
@@ -146,10 +146,9 @@ int16_t BlockUnitTextCode(int16_t n) {
     return static_cast<int16_t>(code);
 }
 
-// Whether the output unit is the block's own unit text, under which values are not converted.
-bool HoldsTextUnit(const clsDataElement& unitElement) {
-    return com::CompareTo(unitElement.TransientValue, kTextUnitCode) == com::Cmp::Equal;
-}
+// Whether a unit value is the block's own unit text, under which values are not converted.
+bool IsTextUnit(const Variant& unit) { return com::CompareTo(unit, kTextUnitCode) == com::Cmp::Equal; }
+bool HoldsTextUnit(const clsDataElement& unitElement) { return IsTextUnit(unitElement.TransientValue); }
 
 // Registers the time constant's unit ("s") and its range 0 to 100.
 void SetUpTimeConstant(clsDataElement& element, clsPROFIBUSProfil3Units& units) {
@@ -204,6 +203,15 @@ void FollowUnit(platform::rt::Parameters& Parameters, clsDataModel*& model,
     clsDataElement& el = com::Deref(target);
     if (HoldsTextUnit(unit)) {
         el.nTransientUnit = BlockUnitTextCode(unit.BlockNumber);
+        // The device's copy follows the device's unit: it is no longer known
+        // once that changed since the read (to or from the block's text).
+        if (!model) model = &DataModelOf(Parameters);
+        if (!IsTextUnit(unit.DeviceValue)) {
+            ConvertUnitValues(*model, el, unit, UnitPairs::Device);
+        } else if (el.nDeviceUnit != el.nTransientUnit && !model->ProcessingCompleteValidation()) {
+            el.DeviceValue = Variant();
+            el.nDeviceUnit = el.nTransientUnit;
+        }
     } else {
         if (!model) model = &DataModelOf(Parameters);
         ConvertUnitValues(*model, el, unit);

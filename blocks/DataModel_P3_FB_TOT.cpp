@@ -71,7 +71,7 @@ constexpr BlockRow kTotaliserRows[] = {
     {"MODE_TOT",                     14,    0,  2, dash, 147, dash, Int(0),          Ctl(3)},
     {"FAIL_TOT",                     15,    0,  2, dash, 147, dash, Int(0),          Ctl(3)},
     {"PRESET_TOT",                   16,    0,  8, dash, 147, dash, Int(0),          BlockUnit},
-    {"ALARM_HYS",                    17,    0,  8, dash, 147, dash, Int(0),          BlockUnit | Before("FAIL_TOT")},
+    {"ALARM_HYS",                    17,    0,  8, dash, 147, dash, Int(0),          BlockUnit | Before("FAIL_TOT") | Difference},
     {"HI_HI_LIM",                    18,    0,  8, dash, 147, dash, Dbl(kLimitMax),  BlockUnit | Before("ALARM_HYS")},
     {"HI_LIM",                       19,    0,  8, dash, 147, dash, Dbl(kLimitMax),  BlockUnit | Before("HI_HI_LIM")},
     {"LO_LIM",                       20,    0,  8, dash, 147, dash, Dbl(-kLimitMax), BlockUnit | Before("PRESET_TOT")},

@@ -58,7 +58,7 @@ constexpr BlockRow kTransducerRows[] = {
     {"LOW_FLOW_CUTOFF",               9,    0,  8, dash, 147, dash, Dbl(0.0),     {}},
     {"MEASUREMENT_MODE",             10,    0,  2, dash, 147, dash, Int(0),       Ctl(3) | Before("LOW_FLOW_CUTOFF")},
     {"FLOW_DIRECTION",               11,    0,  2, dash, 147, dash, Int(0),       Ctl(3) | After("MEASUREMENT_MODE")},
-    {"ZERO_POINT",                   12,    0,  8, dash, 147, dash, Dbl(0.0),     {}},
+    {"ZERO_POINT",                   12,    0,  8, dash, 147, dash, Dbl(0.0),     Difference},
     {"ZERO_POINT_ADJUST",            13,    0,  2, dash, 147, dash, Int(0),       Ctl(3)},
     {"ZERO_POINT_UNIT",              14,    0,  3, dash, 147, dash, Int(1062),    Ctl(3) | After("FLOW_DIRECTION")},
     {"NOMINAL_SIZE",                 15,    0,  8, dash, 147, dash, Dbl(0.0),     Unit(1013)},
@@ -101,25 +101,32 @@ const platform::rt::PathList kNumberFBList(kNumberFBPath);
 
 using Targets = std::vector<std::shared_ptr<clsDataElement>>;
 
-// Converts each target into the unit that unitElement holds and reports it changed.
+// Converts each target's pairs (`which`) into the unit that unitElement holds and reports it changed.
 void ConvertAndNotify(platform::rt::Parameters& parameters, clsDataModel& model, const Targets& targets,
-                      const clsDataElement& unitElement) {
+                      const clsDataElement& unitElement, UnitPairs which = UnitPairs::All) {
     for (const auto& target : targets) {
-        ConvertUnitValues(model, *target, unitElement);
+        ConvertUnitValues(model, *target, unitElement, which);
         parameters.NotifyChange(target, "");
     }
 }
 
+// Whether an AI block's CHANNEL copy names the channel.
+bool Names(const platform::Variant& copy, const platform::Variant& channelCode) {
+    return com::Equals(copy, channelCode);
+}
+
 // The scale and simulated value of every AI block (1 to the directory's
-// initial "Number_FB") whose CHANNEL holds channelCode.
-Targets AIScalesForChannel(platform::rt::Parameters& parameters, const platform::Variant& channelCode) {
+// initial "Number_FB") whose CHANNEL holds channelCode: in the data set
+// (`deviceChannel` false), or on the device as the device reported it (true).
+Targets AIScalesForChannel(platform::rt::Parameters& parameters, const platform::Variant& channelCode,
+                           bool deviceChannel = false) {
     Targets targets;
     const int16_t count = com::CInt(ElementsAtPaths(parameters, kNumberFBList, 0, "")[0].InitialValue);
     for (int32_t i = 1; i <= count; ++i) {
         const ElementsAtPaths block(parameters, kChannelUnitList, i, GetAIBlockPrefix(static_cast<int16_t>(i)));
         // A totaliser block has no CHANNEL under the AI prefix: nothing to do.
         const clsDataElement* channel = block.Find(kChannel);
-        if (!channel || !com::Equals(channel->TransientValue, channelCode)) continue;
+        if (!channel || !Names(deviceChannel ? channel->DeviceValue : channel->TransientValue, channelCode)) continue;
         for (size_t path = kChannel + 1; path < std::size(kChannelUnitPaths); ++path)
             targets.push_back(block.Element(path));
     }
@@ -184,7 +191,19 @@ void UpdateAIScalesForChannel(const std::shared_ptr<clsDataElement>& unitElement
                               const std::shared_ptr<platform::rt::DTMContext>& DTMContext) {
     auto& parameters = com::Deref(com::Deref(DTMContext).Parameters());
     clsDataModel& model = DataModelOf(DTMContext);
-    ConvertAndNotify(parameters, model, AIScalesForChannel(parameters, channelCode), com::Deref(unitElement));
+    // The data set's values follow the unit of the channel the data set
+    // holds; the device's copies that of the channel the device reported
+    // (the data set's, while the device's is not known).
+    const Targets planned = AIScalesForChannel(parameters, channelCode);
+    Targets onDevice = AIScalesForChannel(parameters, channelCode, true);
+    for (const auto& scale : planned) {
+        const auto channel = FindElementAt(parameters, GetAIBlockPrefix(scale->BlockNumber), "CHANNEL");
+        const bool deviceToo = !channel || channel->DeviceValue.IsEmpty() || Names(channel->DeviceValue, channelCode);
+        ConvertAndNotify(parameters, model, {scale}, com::Deref(unitElement),
+                         deviceToo ? UnitPairs::All : UnitPairs::DataSet);
+        std::erase(onDevice, scale);
+    }
+    ConvertAndNotify(parameters, model, onDevice, com::Deref(unitElement), UnitPairs::Device);
 }
 
 }  // namespace dtm

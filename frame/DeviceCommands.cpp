@@ -123,10 +123,10 @@ bool SimulatedDevice::RunCommand(const Address& address) {
     return false;
 }
 
-bool SimulatedDevice::RefreshCommand(const Address& address, Parameter& parameter) {
+bool SimulatedDevice::RefreshCommand(const Address& address, Parameter& parameter, bool read) {
     if (address != commands_.zeroPoint) return false;
     const bool running = ZeroPointRunning();
-    if (running && --zeroReadsLeft_ == 0) SetConverterBits(kConverterZeroPointBit, false);
+    if (read && running && --zeroReadsLeft_ == 0) SetConverterBits(kConverterZeroPointBit, false);
     std::fill(parameter.bytes.begin(), parameter.bytes.end(), 0);
     if (!parameter.bytes.empty()) parameter.bytes.back() = running ? 1 : 0;
     return true;

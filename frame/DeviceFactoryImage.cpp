@@ -1,10 +1,13 @@
 #include "frame/DeviceFactoryImage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 #include "frame/ModelInstance.h"
 #include "model/elements/clsDataElement.h"
@@ -73,6 +76,18 @@ platform::Variant ValueOfText(const clsDataElement& el, const std::string& text)
     return platform::Variant::Dbl(number);
 }
 
+// The bytes a device answers for a float that has no value, given as the
+// hex digits of those bytes ("7FFFFFFF", "FF FF FF FF"); none when the text
+// is no such pattern or the element no float.
+std::optional<std::vector<uint8_t>> FloatNoValueBytes(const clsDataElement& el, const std::string& text) {
+    if (el.ValueType != kFloatValueType) return std::nullopt;
+    std::string hex;
+    for (const char c : text)
+        if (c != ' ') hex += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (hex != "7FFFFFFF" && hex != "FFFFFFFF") return std::nullopt;
+    return std::vector<uint8_t>{static_cast<uint8_t>(hex[0] == '7' ? 0x7F : 0xFF), 0xFF, 0xFF, 0xFF};
+}
+
 // Why an octet string or a text does not fit the element; "" when it does
 // (a shorter text is filled with blanks, as the element is coded).
 std::string LengthRefusal(const clsDataElement& el, const std::string& text, const platform::Variant& typed) {
@@ -111,6 +126,21 @@ void ElementCoding::Apply(std::vector<uint8_t>& bytes) const {
         bytes[i] = static_cast<uint8_t>((bytes[i] & ~mask) | (coded[i] & mask));
 }
 
+std::shared_ptr<clsDataElement> FindDeviceElement(const ModelInstance& instance, const std::string& path) {
+    const std::string wanted = platform::com::vb::LCase(path);
+    for (const auto& item : instance.Parameters()) {
+        auto el = std::dynamic_pointer_cast<clsDataElement>(item);
+        if (el && IsDeviceAddress(*el) && platform::com::vb::LCase(el->Name) == wanted) return el;
+    }
+    return nullptr;
+}
+
+std::pair<size_t, size_t> ElementBytesIn(const clsDataElement& el, size_t size) {
+    const auto from = std::min(static_cast<size_t>(std::max<int16_t>(el.DataPosition, 0)), size);
+    const size_t to = el.ValueTypeLength > 0 ? from + static_cast<size_t>(el.ValueTypeLength) : size;
+    return {from, std::min(to, size)};
+}
+
 std::optional<ElementCoding> CodeElementValue(const std::string& deviceTypeName, const std::string& path,
                                               const std::string& value, std::string* refusal) {
     const auto refuse = [&](const std::string& why) {
@@ -118,30 +148,29 @@ std::optional<ElementCoding> CodeElementValue(const std::string& deviceTypeName,
         return std::nullopt;
     };
     const ModelInstance instance = NewModelInstance(deviceTypeName, true);
-    for (const auto& item : instance.Parameters()) {
-        auto el = std::dynamic_pointer_cast<clsDataElement>(item);
-        if (!el || !IsDeviceAddress(*el) || platform::com::vb::LCase(el->Name) != platform::com::vb::LCase(path))
-            continue;
-        const platform::Variant typed = ValueOfText(*el, value);
-        if (const std::string why = LengthRefusal(*el, value, typed); !why.empty()) return refuse(why);
-        el->clsDataElementFields::TransientValue = typed;
-        ElementCoding coding;
-        coding.address = {static_cast<uint8_t>(el->Slot), static_cast<uint8_t>(el->index)};
-        try {
-            coding.coded = WriteCoding(instance, el);
-        } catch (const platform::com::ComError& e) {
-            namespace com = platform::com;
-            if (e.number == com::errOverflow) return refuse("the value is out of the range of the element's type");
-            if (e.number == com::errTypeMismatch) return refuse("the value is not of the element's kind");
-            return refuse("the element does not take it: " + e.description);
-        }
-        if (coding.coded.empty()) return refuse("the element is not written to the device");
-        coding.from = static_cast<size_t>(std::max<int16_t>(el->DataPosition, 0));
-        coding.to = el->ValueTypeLength > 0 ? coding.from + static_cast<size_t>(el->ValueTypeLength) : coding.coded.size();
-        if (IsBitField(*el)) coding.mask = static_cast<uint8_t>(el->AccessMask);
-        return coding;
+    const auto el = FindDeviceElement(instance, path);
+    if (!el) return refuse("no device parameter has this element");
+    // No value is coded as any float is, its bytes then put in place.
+    const auto noValue = FloatNoValueBytes(*el, value);
+    const platform::Variant typed = noValue ? platform::Variant::Sng(0) : ValueOfText(*el, value);
+    if (const std::string why = LengthRefusal(*el, value, typed); !why.empty()) return refuse(why);
+    el->clsDataElementFields::TransientValue = typed;
+    ElementCoding coding;
+    coding.address = {static_cast<uint8_t>(el->Slot), static_cast<uint8_t>(el->index)};
+    try {
+        coding.coded = WriteCoding(instance, el);
+    } catch (const platform::com::ComError& e) {
+        namespace com = platform::com;
+        if (e.number == com::errOverflow) return refuse("the value is out of the range of the element's type");
+        if (e.number == com::errTypeMismatch) return refuse("the value is not of the element's kind");
+        return refuse("the element does not take it: " + e.description);
     }
-    return refuse("no device parameter has this element");
+    if (coding.coded.empty()) return refuse("the element is not written to the device");
+    std::tie(coding.from, coding.to) = ElementBytesIn(*el, coding.coded.size());
+    if (IsBitField(*el)) coding.mask = static_cast<uint8_t>(el->AccessMask);
+    if (noValue && coding.from + noValue->size() <= coding.coded.size())
+        std::copy(noValue->begin(), noValue->end(), coding.coded.begin() + static_cast<std::ptrdiff_t>(coding.from));
+    return coding;
 }
 
 FactoryImage BuildFactoryImage(const std::string& deviceTypeName) {

@@ -3,12 +3,19 @@
 // parameter, coded by a fresh model instance from its initial values.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+namespace dtm {
+class clsDataElement;
+}
+
 namespace dtm::frame {
+
+struct ModelInstance;
 
 using DeviceAddress = std::pair<uint8_t, uint8_t>;  // slot, index
 
@@ -33,9 +40,17 @@ struct ElementCoding {
     void Apply(std::vector<uint8_t>& bytes) const;
 };
 
+// The element of a device parameter at `path` (ASCII case ignored) in the
+// instance; null when there is none.
+std::shared_ptr<clsDataElement> FindDeviceElement(const ModelInstance& instance, const std::string& path);
+// Where the element's own bytes lie in its parameter's `size` bytes: from its
+// data position over its length (a record header: all of them).
+std::pair<size_t, size_t> ElementBytesIn(const clsDataElement& el, size_t size);
+
 // The element at `path` (ASCII case ignored) set to `value` (an octet
-// string's hex digits, blanks allowed, exactly its length; a number when the
-// text is one) and coded; nothing, with the reason in `refusal`, when the path
+// string's hex digits, blanks allowed, exactly its length; a float's "no
+// value" as the bytes the device answers for it, 7FFFFFFF or FFFFFFFF; a
+// number when the text is one) and coded; nothing, with the reason in `refusal`, when the path
 // is no device parameter's element or the value does not fit or code.
 std::optional<ElementCoding> CodeElementValue(const std::string& deviceTypeName, const std::string& path,
                                               const std::string& value, std::string* refusal = nullptr);

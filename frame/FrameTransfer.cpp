@@ -15,20 +15,17 @@ namespace {
 
 namespace rt = platform::rt;
 
-// Why the element of a failed result was not read or written: the device's
-// error text when it answered with one, else what its transport status says.
+// Why the element of a failed result was not read or written: what held it
+// back in the DTM, the device's error text when it answered with one, else
+// what its transport status says.
 std::string WhyNotTransferred(const rt::TransactionResult& result) {
     const auto* element = dynamic_cast<const clsDataElement*>(result.DataElement.get());
-    if (result.Answered) {
-        const std::string error = element ? element->CmdErr.str() : std::string();
+    const std::string error = element ? element->CmdErr.str() : std::string();
+    if (result.Held == rt::TransactionResult::HeldBack::NotInRowUnit)
+        return std::string(rt::HeldBackText(result.Held)) + " (" + error + ")";
+    if (result.Held != rt::TransactionResult::HeldBack::No) return rt::HeldBackText(result.Held);
+    if (result.Answered)
         return error.empty() ? "the device's answer could not be read" : "the device refused it (" + error + ")";
-    }
-    switch (result.NotSent) {
-        case rt::TransactionResult::HeldBack::UnitUnknown: return "its unit could not be read from the device";
-        case rt::TransactionResult::HeldBack::CommandUnitUnknown:
-            return "a unit of the command's values could not be read from the device";
-        case rt::TransactionResult::HeldBack::No: break;
-    }
     switch (result.DataElement->StatusFlags() & rt::kTransportMask) {
         case rt::kTransportNotBuilt: return "its value could not be coded for the device";
         case rt::kTransportNotConnected: return "the DTM was not connected";

@@ -12,6 +12,7 @@
 #include "core/channels/SlaveBusParamSet.h"
 #include "core/channels/clsChannel.h"
 #include "frame/DeviceChoice.h"
+#include "frame/DeviceHeldValue.h"
 #include "frame/EndingSignal.h"
 #include "frame/FrameTransfer.h"
 #include "frame/FunctionList.h"
@@ -199,10 +200,13 @@ void PageScriptInterpreter::ReportMeanwhile(bool frameEvents) {
     }
 }
 
-void PageScriptInterpreter::Refused(const std::string& text, bool failure) {
+void PageScriptInterpreter::Refused(const std::string& text, bool failure, const std::vector<std::string>& below) {
     Line(text);
+    for (const auto& line : below) Line(line);
     ++(failure ? failures_ : refusals_);
-    if (err_) *err_ << "dtm_frame_cli: line " << lineNumber_ << ": " << EscapedControls(Mask(text)) << "\n";
+    if (!err_) return;
+    *err_ << "dtm_frame_cli: line " << lineNumber_ << ": " << EscapedControls(Mask(text)) << "\n";
+    for (const auto& line : below) *err_ << EscapedControls(Mask(line)) << "\n";
 }
 
 void PageScriptInterpreter::WrongUse(const std::string& message) {
@@ -298,7 +302,7 @@ std::string ConnectRefusal(const platform::rt::DtmCommService& service, const pl
 void PageScriptInterpreter::Connect(const Args& args) {
     Need(args, 0, 0, "connect");
     if (!frame_->Connect()) {
-        Line("connect: refused (the DTM did not take the communication channel)");
+        Refused("connect: refused (the DTM did not take the communication channel)");
         return;
     }
     auto& service = platform::com::Deref(frame_->Ctx().CommService());
@@ -309,14 +313,15 @@ void PageScriptInterpreter::Connect(const Args& args) {
         const auto waiting = [&] { return !online->has_value() || (!**online && service.IsActive()); };
         while (waiting() && loop.PendingCount() > 0) loop.Advance(1);
     }
-    Line(service.IsOnline() ? "connected"
-                            : "connect: refused (" + ConnectRefusal(service, platform::com::Deref(frame_->Ctx().Parameters())) +
-                                  "; the DTM is offline)");
+    if (service.IsOnline()) Line("connected");
+    else Refused("connect: refused (" + ConnectRefusal(service, platform::com::Deref(frame_->Ctx().Parameters())) +
+                 "; the DTM is offline)");
 }
 
 void PageScriptInterpreter::Disconnect(const Args& args) {
     Need(args, 0, 0, "disconnect");
-    Line(frame_->Disconnect() ? "disconnected" : "disconnect: refused (the DTM did not release the communication)");
+    if (frame_->Disconnect()) Line("disconnected");
+    else Refused("disconnect: refused (the DTM did not release the communication)");
 }
 
 void PageScriptInterpreter::Level(const Args& args) {
@@ -347,7 +352,8 @@ void PageScriptInterpreter::Lang(const Args& args) {
     const auto lcid = static_cast<int32_t>(Number(args[0]));
     const int32_t now = SetLanguage(lcid);
     options_.lcid = now;
-    Line(now == lcid ? "language " + std::to_string(lcid) : "lang " + args[0].text + ": refused (" + LanguageRefusal(now) + ")");
+    if (now == lcid) Line("language " + std::to_string(lcid));
+    else Refused("lang " + args[0].text + ": refused (" + LanguageRefusal(now) + ")");
 }
 
 void PageScriptInterpreter::Lock(const Args& args) {
@@ -357,8 +363,8 @@ void PageScriptInterpreter::Lock(const Args& args) {
         frame_->Ctx().Parameters()->OnLockDataSet(tag);
         Line("data set locked");
     } else {
-        Line(frame_->Ctx().Parameters()->OnUnlockDataSet(tag) ? "data set unlocked"
-                                                              : "unlock: refused (the DTM keeps the data set locked)");
+        if (frame_->Ctx().Parameters()->OnUnlockDataSet(tag)) Line("data set unlocked");
+        else Refused("unlock: refused (the DTM keeps the data set locked)");
     }
 }
 
@@ -398,7 +404,7 @@ void PageScriptInterpreter::Open(const Args& args) {
     const int32_t functionId = byId ? static_cast<int32_t>(Number(args[0])) : 0;
     if (byId) {
         if (const std::string why = FunctionRefusal(functionId); !why.empty()) {
-            Line("open " + Quote(what) + ": refused (" + why + ")");
+            Refused("open " + Quote(what) + ": refused (" + why + ")");
             return;
         }
     }
@@ -423,7 +429,7 @@ void PageScriptInterpreter::Open(const Args& args) {
     if (!session) {
         const std::string why = !frame_->Registry().IsRegistered(progId) ? "page not built: no class " + progId
                                                                          : "the page " + progId + " did not start";
-        Line("open " + Quote(what) + ": refused (" + why + ")");
+        Refused("open " + Quote(what) + ": refused (" + why + ")");
         return;
     }
     invokeIds_.push_back(session->InvokeId());
@@ -501,7 +507,7 @@ void PageScriptInterpreter::Close(const Args& args) {
     const auto it = std::find_if(pages_.begin(), pages_.end(), [&](const OpenPage& p) { return p.name == current_; });
     const std::string name = it->name;
     if (!frame_->Close(*it->session)) {
-        Line("close " + name + ": refused (the page did not agree to close)");
+        Refused("close " + name + ": refused (the page did not agree to close)");
         return;
     }
     pages_.erase(it);
@@ -706,7 +712,7 @@ void PageScriptInterpreter::Download(const Args& args) { Transfer(false, args); 
 void PageScriptInterpreter::Transfer(bool upload, const Args& args) {
     const std::string command = upload ? "upload" : "download";
     Need(args, 0, 1, upload ? "upload [PATH]" : "download [PATH]");
-    const std::string path = args.empty() ? std::string() : args[0].text;
+    std::string path = args.empty() ? std::string() : args[0].text;
     if (!frame_->Ctx().CommService()->IsOnline()) {
         Refused(command + ": refused (the DTM is offline; connect first)");
         return;
@@ -714,9 +720,23 @@ void PageScriptInterpreter::Transfer(bool upload, const Args& args) {
     // A path under which the DTM would choose no element asks it for nothing.
     const auto context = frame_->Session().Context();
     const auto chosen = [&](const auto& el) { return upload ? el->IsUploadParam(context) : el->IsDownloadParam(context); };
-    const auto under = frame_->Ctx().Parameters()->StartingWith(path);
-    if (!path.empty() && std::none_of(under.begin(), under.end(), chosen))
-        throw UsageError{"no element to " + command + " under " + Quote(path)};
+    const auto& params = frame_->Ctx().Parameters();
+    const auto under = params->StartingWith(path);
+    std::string note;
+    if (!path.empty() && std::none_of(under.begin(), under.end(), chosen)) {
+        // A record's field goes to and from the device only with its record:
+        // the frame asks for the record and says so.
+        const auto field = std::dynamic_pointer_cast<clsDataElement>(params->Find(path));
+        const auto record = field ? field->GetParentParameter(params) : nullptr;
+        const bool isField = record && record->Slot == field->Slot && record->index == field->index;
+        const std::string none = "no element to " + command + " under " + Quote(path);
+        if (!isField) throw UsageError{none};
+        if (!chosen(record))
+            throw UsageError{none + ": it is a field of the record " + Quote(record->Name) + ", which is not " +
+                             command + "ed either"};
+        note = "; the field " + Quote(field->Name) + " is transferred with its record " + Quote(record->Name);
+        path = record->Name;
+    }
     const TransferOutcome outcome =
         TransferShowingProgress(frame_->Session(), upload, path, out_, options_.terminal);
     if (!outcome.requested) {
@@ -732,22 +752,24 @@ void PageScriptInterpreter::Transfer(bool upload, const Args& args) {
     const size_t count = tally.elements - tally.failed.size();
     const std::string elements = std::to_string(count) + (count == 1 ? " element" : " elements");
     if (outcome.ok && tally.failed.empty()) {
-        Line(command + ": ok (" + elements + done + ")");
+        Line(command + ": ok (" + elements + done + note + ")");
         return;
     }
     if (tally.failed.empty()) {
-        Refused(command + ": failed (" + elements + done + "; the DTM reported the transfer as failed)");
+        Refused(command + ": failed (" + elements + done + "; the DTM reported the transfer as failed" + note + ")");
         return;
     }
+    std::vector<std::string> failed;
+    for (const auto& element : tally.failed) failed.push_back("  " + Quote(element.element) + ": " + element.why);
     Refused(command + ": failed (" + std::to_string(count) + " of " + std::to_string(tally.elements) + " elements" +
-            done + "; " + std::to_string(tally.failed.size()) + " not, below)");
-    for (const auto& failed : tally.failed) Line("  " + Quote(failed.element) + ": " + failed.why);
+                done + "; " + std::to_string(tally.failed.size()) + " not, below" + note + ")",
+            false, failed);
 }
 
 void PageScriptInterpreter::Device(const Args& args) {
     constexpr const char* kUsage =
-        "device set PATH VALUE | device error SLOT INDEX r|w CODE [N] | device zero N|never|refuse|busy | "
-        "device address | device log";
+        "device set PATH VALUE | device get PATH | device error SLOT INDEX r|w CODE [N] | device drop N [MS] | "
+        "device back | device zero N|never|refuse|busy | device address | device log";
     if (args.empty()) throw UsageError{std::string("usage: ") + kUsage};
     const std::string what = vb::LCase(args[0].text);
     SimulatedDevice& device = frame_->Device();
@@ -757,6 +779,28 @@ void PageScriptInterpreter::Device(const Args& args) {
         if (!device.SetValue(args[1].text, args[2].text, &refusal))
             throw UsageError{"device set " + Quote(args[1].text) + " " + Quote(args[2].text) + ": " + refusal};
         Line("device " + args[1].text + " = " + Quote(args[2].text));
+    } else if (what == "get") {
+        Need(args, 2, 2, kUsage);
+        std::string refusal;
+        const auto held = ReadHeldValue(device, args[1].text, &refusal);
+        if (!held) throw UsageError{"device get " + Quote(args[1].text) + ": " + refusal};
+        for (const HeldValue& value : *held) {
+            std::string text = (&value == &held->front() ? "device " : "  ") + value.element + " " + Bytes(value.bytes);
+            if (!value.record) text += " = " + value.value.value_or("no value");
+            if (!value.unit.empty()) text += " " + Quote(value.unit);
+            Line(text);
+        }
+    } else if (what == "drop") {
+        Need(args, 2, 3, kUsage);
+        const auto nth = static_cast<int>(Number(args[1], 1, INT32_MAX));
+        const int64_t forMs = args.size() == 3 ? Number(args[2], 1) : -1;
+        device.DropOffBus(nth, forMs);
+        Line("device drops off the bus at its transaction #" + args[1].text + " from now, " +
+             (forMs < 0 ? std::string("until device back") : "for " + args[2].text + " ms"));
+    } else if (what == "back") {
+        Need(args, 1, 1, kUsage);
+        device.BackOnBus();
+        Line("device back on the bus");
     } else if (what == "error") {
         Need(args, 5, 6, kUsage);
         // Every bad argument is named, not only the first.

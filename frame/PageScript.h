@@ -18,7 +18,7 @@ struct PageScriptOptions {
     int32_t lcid = 1033;
     bool online = false;  // connect before the first command
     bool echo = false;    // write each command line ("> line") before its result
-    bool strict = false;  // exit code 2 when an error was trapped, or a save, load, upload or download refused
+    bool strict = false;  // exit code 2 when an error was trapped, a command refused or a transfer failed
     // The component's module, which `save` does not replace, nor what the
     // process runs from beside it ("" for none).
     std::string moduleFile;
@@ -38,8 +38,8 @@ inline constexpr int kScriptBadOption = 2;     // an option the DTM does not tak
 inline constexpr int kScriptNotStarted = 2;    // no folder of its own (the temporary folder): nothing ran
 
 // Runs every command of `in`; answers the exit code (3 before 2 before 1). A
-// refused save, load, upload or download, a load whose instance did not
-// start and a wrong use are said on `err` too. The run stops when `out` can
+// refused command, a failed transfer, a load whose instance did not start and
+// a wrong use are said on `err` too. The run stops when `out` can
 // no longer be written. An option the DTM does not take (a language its
 // dictionary does not have) runs nothing: `badOption` says why and the answer
 // is kScriptBadOption. Nor does a run without a folder of its own (a

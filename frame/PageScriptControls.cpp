@@ -166,6 +166,21 @@ std::string InvalidInput(const ctl::ctlParameter& row) {
     return "the row shows " + icon + ": " + Quote(row.IconToolTip());
 }
 
+// Why the text form of a snapshot leaves `control` out, which only --all
+// shows: "" when it shows it. A control on a tab that is not selected is
+// hidden by the tab's frame.
+std::string LeftOutOfSnapshot(const ui::Control& control) {
+    ui::Description d;
+    control.Describe(d);
+    if (d.onlyWithAll) return "is shown only with --all";
+    if (control.EffectiveVisible()) return "";
+    const ui::Control* hidden = &control;
+    while (hidden && hidden->Visible() && !hidden->WindowHidden())
+        hidden = hidden->Container() ? hidden->Container() : hidden->Parent();
+    if (!hidden || hidden == &control) return "is hidden (show --all shows it)";
+    return "is hidden: it lies in " + Quote(ui::ControlPath(*hidden)) + ", which is hidden (show --all shows it)";
+}
+
 // The command that a row of `kind` takes.
 std::string RowKindHint(int32_t kind) {
     switch (kind) {
@@ -186,7 +201,7 @@ void PageScriptInterpreter::Outcome(const std::string& what, bool ok, const std:
     }
     const bool raised = platform::app::ErrorSink::Instance().Errors().size() > errorsSeen_;
     const std::string reason = raised ? "the input raised an error, below" : why.empty() ? "not taken" : why;
-    Line(what + ": refused (" + reason + ")" + note);
+    Refused(what + ": refused (" + reason + ")" + note);
 }
 
 std::string PageScriptInterpreter::RowRefusal(const ctl::ctlParameter& row, const std::string& command) const {
@@ -239,6 +254,12 @@ void PageScriptInterpreter::Show(const Args& args) {
         else throw UsageError{"usage: show [PATH] [--all] [--json] [--tips]"};
     }
     const auto control = ControlAt(path.empty() ? "." : path);
+    if (!json && !options.all) {
+        if (const std::string why = LeftOutOfSnapshot(*control); !why.empty()) {
+            Line("show: " + Quote(path.empty() ? current_ : path) + " " + why);
+            return;
+        }
+    }
     const std::string shown = json ? JsonWithControlsEscaped(ui::SnapshotJson(*control)) : ui::Snapshot(*control, options);
     for (size_t start = 0, end; start < shown.size(); start = end + 1) {
         end = std::min(shown.find('\n', start), shown.size());

@@ -27,8 +27,7 @@ namespace dtm::frame {
 
 class PageScriptInterpreter {
 public:
-    // A refused save, load, upload or download and a wrong use are said on
-    // `err` too, when given.
+    // A refused command and a wrong use are said on `err` too, when given.
     PageScriptInterpreter(std::ostream& out, const PageScriptOptions& options, std::ostream* err = nullptr);
     // Why the frame did not take the options (a language the DTM does not
     // have); "" when it took them. Nothing may run when it did not.
@@ -67,13 +66,14 @@ private:
     // One line of output, its controls escaped: a text of the user's or the
     // device's cannot end the line or reach the terminal as a control.
     void Line(const std::string& text) { out_ << EscapedControls(Mask(text)) << "\n"; }
-    // "what: ok", or "what: refused (why)"; an error raised meanwhile is the
-    // why; `note` ends the line.
+    // "what: ok", or "what: refused (why)" as Refused says it; an error
+    // raised meanwhile is the why; `note` ends the line.
     void Outcome(const std::string& what, bool ok, const std::string& why, const std::string& note = "");
-    // A refused save, load, upload or download: its line, on `err` too with
-    // the script's line number. A `failure` (a load whose instance did not
-    // start) fails the run.
-    void Refused(const std::string& text, bool failure = false);
+    // A command that was not taken, or a transfer that failed: its line, on
+    // `err` too with the script's line number, and the lines `below` it on
+    // both. It fails the run with --strict; a `failure` (a load whose
+    // instance did not start) fails it in any case.
+    void Refused(const std::string& text, bool failure = false, const std::vector<std::string>& below = {});
     // A line that is no command or a wrong use of one: "error: …", on `err`
     // too with the script's line number; the run ends with kScriptCommandError.
     void WrongUse(const std::string& message);
@@ -178,7 +178,7 @@ private:
     size_t errorsAtStart_ = 0, errorsTrapped_ = 0;
     int expectFailures_ = 0;
     int commandErrors_ = 0;
-    int refusals_ = 0;  // of save, load, upload and download
+    int refusals_ = 0;  // commands not taken, transfers failed
     int failures_ = 0;  // loads whose instance did not start
     size_t lineNumber_ = 0;
     bool answersAwaitCommand_ = false;  // `answer` queued answers for the next command

@@ -1,7 +1,9 @@
 #include "frame/SimulatedDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
 
 #include "frame/DeviceBytes.h"
@@ -48,6 +50,17 @@ double Converted(double value, int32_t from, int32_t to) {
     } catch (const platform::com::ComError&) {
         return value;
     }
+}
+
+// A Single the device holds, converted as the number it stands for (the
+// shortest decimal that reads back as it: 248.15, not 248.1499939) and
+// rounded once, so that a value exact in both units stays exact.
+float ConvertedSingle(float value, int32_t from, int32_t to) {
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    double exact = value;
+    std::from_chars(text.data(), end, exact);
+    return static_cast<float>(Converted(exact, from, to));
 }
 
 std::vector<uint8_t> Unsigned16(uint16_t value) {
@@ -110,8 +123,8 @@ float SimulatedDevice::StoredFloat(const Address& address) const {
     return FloatAt(Bytes(address.first, address.second), 0);
 }
 
-void SimulatedDevice::Refresh(const Address& address, Parameter& parameter) {
-    if (RefreshCommand(address, parameter)) return;
+void SimulatedDevice::Refresh(const Address& address, Parameter& parameter, bool read) {
+    if (RefreshCommand(address, parameter, read)) return;
     const int64_t sinceSwitchOn = platform::app::EventLoop::Instance().Now() - switchedOnMs_;
     if (address == operationHour_ && operationHour_ != Address{0, 0}) {
         const int64_t operating = kOperatingMsAtSwitchOn + sinceSwitchOn;
@@ -142,7 +155,7 @@ void SimulatedDevice::AfterWrite(const Address& address, const std::vector<uint8
         for (const Address& limit : {variable.lo, variable.hi}) {
             auto it = memory_.find(limit);
             if (it == memory_.end()) continue;
-            PutFloat(it->second.bytes, 0, static_cast<float>(Converted(FloatAt(it->second.bytes, 0), from, to)));
+            PutFloat(it->second.bytes, 0, ConvertedSingle(FloatAt(it->second.bytes, 0), from, to));
         }
     }
 }
@@ -162,7 +175,9 @@ void SimulatedDevice::ScheduleDrop(int count) {
 DeviceAnswer SimulatedDevice::Transact(const DeviceRequest& request) {
     DeviceAnswer answer;
     uint8_t addressFault = 0;
-    if (TakeAddressFault(request, addressFault)) {
+    if (MissesTransaction()) {
+        answer.kind = DeviceAnswer::Kind::Dropped;
+    } else if (TakeAddressFault(request, addressFault)) {
         answer = Refusal(addressFault);
     } else if (Restarting()) {
         answer.kind = DeviceAnswer::Kind::Dropped;
@@ -180,6 +195,29 @@ DeviceAnswer SimulatedDevice::Transact(const DeviceRequest& request) {
     ++transactionCount_;
     log_.push_back({request, answer});
     return answer;
+}
+
+void SimulatedDevice::DropOffBus(int nth, int64_t forMs) {
+    dropIn_ = std::max(nth, 1);
+    dropForMs_ = forMs;
+}
+
+void SimulatedDevice::BackOnBus() {
+    dropIn_ = 0;
+    offBus_ = false;
+}
+
+bool SimulatedDevice::OffBus() const {
+    return offBus_ && (offBusEndsMs_ < 0 || platform::app::EventLoop::Instance().Now() < offBusEndsMs_);
+}
+
+bool SimulatedDevice::MissesTransaction() {
+    if (dropIn_ > 0 && --dropIn_ == 0) {
+        offBus_ = true;
+        offBusEndsMs_ = dropForMs_ < 0 ? -1 : platform::app::EventLoop::Instance().Now() + dropForMs_;
+    }
+    if (offBus_ && !OffBus()) offBus_ = false;
+    return offBus_;
 }
 
 void SimulatedDevice::ScheduleAddressFailure(uint8_t slot, uint8_t index, bool write, uint8_t errorCode1, int nth) {
@@ -260,6 +298,14 @@ bool SimulatedDevice::SlotKnown(uint8_t slot) const {
 std::vector<uint8_t> SimulatedDevice::Bytes(uint8_t slot, uint8_t index) const {
     auto it = memory_.find({slot, index});
     return it == memory_.end() ? std::vector<uint8_t>{} : it->second.bytes;
+}
+
+std::vector<uint8_t> SimulatedDevice::BytesAsRead(uint8_t slot, uint8_t index) {
+    auto it = memory_.find({slot, index});
+    if (it == memory_.end()) return {};
+    Parameter copy = it->second;
+    Refresh(it->first, copy, false);
+    return copy.bytes;
 }
 
 bool SimulatedDevice::IsWritable(uint8_t slot, uint8_t index) const {

@@ -14,6 +14,10 @@
 //   WRITE_LOCKING while WRITE_LOCKING holds 0, the write lock).
 // Scheduled faults take the next transactions in the order scheduled: busy
 // (0xC2), a failure with a given code, or a dropped transaction (no answer).
+// The device may drop off the bus at a transaction to come: from then on it
+// answers nothing, without restarting, for a span of virtual time or until it
+// is back (DropOffBus, BackOnBus); the transactions it misses meanwhile leave
+// the faults scheduled for it waiting.
 //
 // The converter lives: a read of a measured variable's record samples the
 // process (DeviceProcess) at the frame's virtual time, in the unit the device
@@ -155,6 +159,15 @@ public:
     // behind the queued faults.
     void ScheduleAddressFailure(uint8_t slot, uint8_t index, bool write, uint8_t errorCode1, int nth = 1);
 
+    // The device drops off the bus at the n-th transaction from now and
+    // answers nothing from it on: for `forMs` of virtual time from that
+    // transaction, or until BackOnBus when `forMs` is negative.
+    void DropOffBus(int nth, int64_t forMs = -1);
+    // The device answers again; a drop still to come is called off.
+    void BackOnBus();
+    // True while the device is off the bus.
+    bool OffBus() const;
+
     // The zero point adjustment: how a start is taken and, when it runs, for
     // how many reads ZERO_POINT_ADJUST reads 1.
     void SetZeroPoint(ZeroPointMode mode, int readsRunning = kZeroPointReads);
@@ -185,6 +198,11 @@ public:
     bool HasParameter(uint8_t slot, uint8_t index) const { return memory_.count({slot, index}) != 0; }
     // The parameter's bytes; empty for an unknown address.
     std::vector<uint8_t> Bytes(uint8_t slot, uint8_t index) const;
+    // The bytes a read of the parameter would answer now (a live value at the
+    // present virtual time), without being a read: no transaction, and a
+    // command that counts its reads does not count it. Empty for an unknown
+    // address.
+    std::vector<uint8_t> BytesAsRead(uint8_t slot, uint8_t index);
     bool IsWritable(uint8_t slot, uint8_t index) const;
     bool IsWriteLocked() const;
     std::pair<uint8_t, uint8_t> WriteLockingAddress() const { return writeLocking_; }
@@ -221,8 +239,11 @@ private:
     bool TakeAddressFault(const DeviceRequest& request, uint8_t& errorCode1);
 
     DeviceAnswer Answer(const DeviceRequest& request);
-    // The live bytes of a parameter about to be read.
-    void Refresh(const Address& address, Parameter& parameter);
+    // True when the device misses this transaction, being off the bus.
+    bool MissesTransaction();
+    // The live bytes of a parameter about to be read; `read` when the read
+    // is a transaction of the bus.
+    void Refresh(const Address& address, Parameter& parameter, bool read = true);
     // What a new value of a parameter sets off in the converter.
     void AfterWrite(const Address& address, const std::vector<uint8_t>& before);
     // ---- Commands (DeviceCommands.cpp) ----
@@ -230,8 +251,9 @@ private:
     uint8_t CommandRefusal(const Address& address, const std::vector<uint8_t>& data) const;
     // What a taken command does; False when the address holds no command.
     bool RunCommand(const Address& address);
-    // A command parameter's bytes about to be read; False when it is none.
-    bool RefreshCommand(const Address& address, Parameter& parameter);
+    // A command parameter's bytes about to be read (a `read` of the bus
+    // counts for the zero point adjustment); False when it is none.
+    bool RefreshCommand(const Address& address, Parameter& parameter, bool read);
     void SetConverterBits(uint32_t bits, bool on);
     // A restart of the device or its converter ends a running adjustment.
     void EndZeroPoint();
@@ -274,6 +296,13 @@ private:
     int zeroReadsLeft_ = 0;
     uint8_t busAddress_ = kInitialBusAddress;
     int64_t restartEndsMs_ = -1;
+    // Off the bus: the transactions until the drop (0: none to come), the
+    // span it then lasts (negative: until BackOnBus), and while off, when it
+    // ends (negative: not by time).
+    int dropIn_ = 0;
+    int64_t dropForMs_ = -1;
+    bool offBus_ = false;
+    int64_t offBusEndsMs_ = -1;
     int64_t switchedOnMs_ = 0;
     std::deque<Fault> faults_;
     std::vector<AddressFault> addressFaults_;

@@ -93,8 +93,9 @@ void SyncTag(const std::shared_ptr<clsDataElement>& element, platform::rt::Param
     parameters.NotifyChange(other, "");
 }
 
-// A record header hands its communication-error bits to its members, except to
-// members that are both uploaded and downloaded on their own.
+// A record header hands its communication-error bits, and why the runtime held
+// its request back, to its members, except to members that are both uploaded
+// and downloaded on their own.
 void HandOnErrorBits(const clsDataElement& header, platform::rt::Parameters& parameters) {
     const std::string& path = header.Name;
     if (path.empty() || path.back() != '/') return;
@@ -105,8 +106,10 @@ void HandOnErrorBits(const clsDataElement& header, platform::rt::Parameters& par
         constexpr int32_t kUpDown = clsDataElement::kModeUpload | clsDataElement::kModeDownload;
         if ((member->ElementMode & kUpDown) == kUpDown) continue;
         const int32_t before = member->StatusFlags();
+        const bool reasonChanged = member->HeldBackReason != header.HeldBackReason;
+        member->HeldBackReason = header.HeldBackReason;
         member->StatusFlags((before & ~kCommErrorBits) | bits);
-        if (member->StatusFlags() != before) parameters.NotifyChange(member, "");
+        if (member->StatusFlags() != before || reasonChanged) parameters.NotifyChange(member, "");
     }
 }
 

@@ -198,6 +198,12 @@ void clsDataModel::DataSetChanged(Ctx DTMContext) {
 
 clsDataModel::El clsDataModel::TransferChoiceElement() const { return m_IdentNumberSelector; }
 
+bool clsDataModel::ChoiceDecidesUpload(const El& pda) const {
+    if (!pda || (pda->ElementMode() & clsDataElement::kModeUpload) == 0) return false;
+    return std::any_of(m_FunctionBlocks5To8.begin(), m_FunctionBlocks5To8.end(),
+                       [&](const auto& el) { return el.get() == pda.get(); });
+}
+
 std::vector<clsDataModel::El> clsDataModel::UnitElementsOf(Ctx DTMContext, const El& pda) {
     const auto element = platform::com::FastPointerCast<clsDataElement>(pda);
     if (!element) return {};

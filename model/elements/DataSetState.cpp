@@ -39,10 +39,20 @@ bool Counts(const clsDataElement* element, SessionVariables sessionVariables) {
     return !IsSessionVariable(element, sessionVariables) && !element->Secret;
 }
 
-// Online: no stored value, and the device value is the value. Without a stored
-// value but with a device value, the status flags have just compared the two.
+// Online: no stored value, and the device's value (or its "no value") is the
+// value. Without a stored value but with a device value, the status flags
+// have just compared the two.
 bool KeptOnline(const clsDataElement& element) {
-    return element.PersistentValue.IsEmpty() && !element.DeviceValue.IsEmpty();
+    return element.PersistentValue.IsEmpty() && element.DeviceValueKnown();
+}
+
+// Whether the element counts for the online state: a setting that the
+// instance transfers. What the DTM only reads (a measured value, a status, a
+// value no user may change) and a command are no part of what a download
+// brings to the device: one not read since does not keep the data set from
+// being online. A value read that differs counts as changed all the same.
+bool CountsForOnline(clsDataElement& element, const Ctx& DTMContext) {
+    return element.IsSetting(DTMContext) && (element.IsDownloadParam(DTMContext) || element.IsUploadParam(DTMContext));
 }
 
 bool Unsaved(const clsDataElement& element) {
@@ -57,7 +67,7 @@ uint8_t ShareOf(clsDataElement& element, const Ctx& DTMContext, const clsDataEle
     if (element.ValueType != 0 && &element != &status) {
         if (element.CalcParamStatusFlags(DTMContext, element.TransientValue) & kStatusChanged)
             share |= kChanged;
-        else if ((element.IsDownloadParam(DTMContext) || element.IsUploadParam(DTMContext)) && !KeptOnline(element))
+        else if (CountsForOnline(element, DTMContext) && !KeptOnline(element))
             share |= kNotOnline;
     }
     if (Unsaved(element)) share |= kNotSaved;
@@ -95,8 +105,8 @@ DataSetStateResult WalkDataSetState(const Ctx& DTMContext, const platform::rt::P
             if (element->CalcParamStatusFlags(DTMContext, element->TransientValue) & kStatusChanged) {
                 changed = true;
                 online = false;
-            } else if (element->IsDownloadParam(DTMContext) || element->IsUploadParam(DTMContext)) {
-                if (!KeptOnline(*element)) online = false;
+            } else if (CountsForOnline(*element, DTMContext) && !KeptOnline(*element)) {
+                online = false;
             }
         }
         if (saved && Unsaved(*element)) saved = false;

@@ -52,15 +52,15 @@ Variant InElementType(const clsDataElement& target, double number) {
 constexpr double kNoLimit = 3.402823E+38;
 bool MeansNoLimit(double number) { return std::fabs(number) >= kNoLimit; }
 
-// The number of a numeric value in unit `from` converted into unit `to`, or
-// nothing when it keeps its number: "no limit", an Unknown unit on either
-// side, or units that do not convert into each other (no unit, a code the
-// table lacks, another kind).
-std::optional<double> ConvertedNumber(const clsPROFIBUSProfil3Units& units, const Variant& value, int32_t from,
-                                      int32_t to) {
-    if (from == kUnknownUnitCode || to == kUnknownUnitCode || MeansNoLimit(com::CDbl(value))) return std::nullopt;
+// The number of a numeric value in unit `from` converted into unit `to` (a
+// difference by the factor alone), or nothing when it keeps its number: "no
+// limit", or a conversion that changes nothing. The caller has made sure that
+// the two units convert into each other.
+std::optional<double> ConvertedNumber(const clsPROFIBUSProfil3Units& units, const clsDataElement& element,
+                                      const Variant& value, int32_t from, int32_t to) {
+    if (MeansNoLimit(com::CDbl(value))) return std::nullopt;
     const double shown = ThroughDecimalText(value);
-    const double converted = units.CalculateUnitValue(shown, from, to);
+    const double converted = units.CalculateUnitValue(shown, from, to, element.Difference);
     if (converted == shown) return std::nullopt;
     return converted;
 }
@@ -75,19 +75,16 @@ constexpr int32_t kFlagNeeded = 0x8;
 // The target's pairs, in the order they are converted.
 enum PairIndex : size_t { kDevicePair, kTransientPair, kPersistentPair };
 
-// Whether the target's pair keeps its number when its unit follows: a whole
-// data set brings its values in the units it brings along, and the device
-// reports a value in the unit it holds, whether the transfer reads that unit
-// before or after it. Every other value is converted, so that it keeps its
-// meaning (a value planned offline, one the device did not report).
+// Whether the data set's pair keeps its number when its unit follows: a
+// whole data set brings its values in the units it brings along, and the
+// device reports a value in the unit it holds, whether the transfer reads
+// that unit before or after it. Every other value is converted, so that it
+// keeps its meaning (a value planned offline, one the device did not report).
 bool TakenAsItIs(const clsDataModel& model, const clsDataElement& target, size_t pair) {
     if (model.ProcessingCompleteValidation()) return true;
     if (!model.ChangeFromDevice()) return false;
-    switch (pair) {
-    case kDevicePair: return model.ReportedInTransfer(target, clsDataModel::kReportedDeviceValue);
-    case kTransientPair: return model.ReportedInTransfer(target, clsDataModel::kReportedTransientValue);
-    default: return false;  // a device answer empties the stored value: nothing is reported into it
-    }
+    // A device answer empties the stored value: nothing is reported into it.
+    return pair == kTransientPair && model.ReportedInTransfer(target, clsDataModel::kReportedTransientValue);
 }
 
 // One value copy and its unit code; `unconverted`: a value the new unit
@@ -98,23 +95,32 @@ struct Pair {
     bool unconverted = false;
 };
 
-// The pair after the unit element's value was taken over: the value
-// converted into the new unit, in the element's type. Values that cannot be
-// converted (empty, not numeric, "no limit", an Unknown unit on either side,
-// or taken as they are) keep their number, in the element's type where it
-// fits. A converted value that the element cannot hold raises 6, but in a
-// device answer, which is taken whole: there the value keeps its number and
-// is marked unconverted.
+// The pair after the unit element's value was taken over. The device's copy
+// is what the device reported in the unit it held then: a unit changed since
+// leaves its number unknown (but while a whole data set is taken over, which
+// brings its values with their units). The other values are converted into
+// the new unit, in the element's type, so that they keep their meaning; a
+// value that cannot be (empty, not numeric, "no limit", taken as it is, or
+// in a unit that does not convert into the new one, Unknown among them)
+// keeps its number, in the element's type where it fits. A converted value that the element cannot
+// hold raises 6, but in a device answer, which is taken whole: there the
+// value keeps its number and is marked unconverted, as is one that a unit
+// from the device leaves in a unit of another quantity.
 Pair Converted(const clsDataModel& model, const clsDataElement& target, size_t index, const Pair& pair,
                const Variant& newUnitValue, int32_t unitElementUnit) {
     const int32_t newUnit = com::CLng(newUnitValue);
     const Variant& value = pair.value;
     Pair result{value, newUnit};
+    if (index == kDevicePair && !model.ProcessingCompleteValidation()) {
+        result.value = Variant();
+        return result;
+    }
     if (!IsNumber(value)) return result;
-    const double number = com::CDbl(value);
+    const clsPROFIBUSProfil3Units& units = com::Deref(model.PROFIBUSProfil3Units());
     if (unitElementUnit != kUnknownUnitCode && !TakenAsItIs(model, target, index)) {
-        if (const auto converted =
-                ConvertedNumber(com::Deref(model.PROFIBUSProfil3Units()), value, pair.unit, newUnit)) {
+        if (!units.Convertible(pair.unit, newUnit)) {
+            result.unconverted = model.ChangeFromDevice();
+        } else if (const auto converted = ConvertedNumber(units, target, value, pair.unit, newUnit)) {
             result.value = InElementType(target, *converted);
             if (!result.value.IsNull()) return result;
             if (!model.ChangeFromDevice()) com::Raise(com::errOverflow);
@@ -122,13 +128,14 @@ Pair Converted(const clsDataModel& model, const clsDataElement& target, size_t i
             result.unconverted = true;
         }
     }
-    const Variant typed = InElementType(target, number);
+    const Variant typed = InElementType(target, com::CDbl(value));
     if (!typed.IsNull()) result.value = typed;
     return result;
 }
 
 // Whether the pair follows the unit element's value: when that value differs
-// from the pair's unit code. A value that does not compare (Null) changes nothing.
+// from the pair's unit code. No value (Empty) and a value that does not
+// compare (Null) change nothing.
 bool Follows(const Variant& newUnitValue, int32_t unit) {
     switch (newUnitValue.Type()) {
     case com::VarType::Integer:
@@ -136,7 +143,7 @@ bool Follows(const Variant& newUnitValue, int32_t unit) {
     case com::VarType::Byte:
         return com::CLng(newUnitValue) != unit;  // a whole number compares by its value
     case com::VarType::Empty:
-        return unit != 0;  // Empty compares as 0
+        return false;  // no unit: a stored value emptied by a read is no unit change
     default:
         break;
     }
@@ -146,16 +153,25 @@ bool Follows(const Variant& newUnitValue, int32_t unit) {
 
 // Whether any of the target's pairs follows the unit element: otherwise
 // nothing is converted and nothing can fail.
-bool AnyFollows(const clsDataElement& target, const clsDataElement& unitElement) {
-    return Follows(unitElement.DeviceValue, target.nDeviceUnit) ||
-           Follows(unitElement.TransientValue, target.nTransientUnit) ||
-           Follows(unitElement.PersistentValue, target.nPersistentUnit);
+bool AnyFollows(const clsDataElement& target, const clsDataElement& unitElement, UnitPairs pairs) {
+    return (pairs != UnitPairs::DataSet && Follows(unitElement.DeviceValue, target.nDeviceUnit)) ||
+           (pairs != UnitPairs::Device && (Follows(unitElement.TransientValue, target.nTransientUnit) ||
+                                           Follows(unitElement.PersistentValue, target.nPersistentUnit)));
+}
+
+bool Includes(UnitPairs pairs, size_t index) {
+    switch (pairs) {
+    case UnitPairs::Device: return index == kDevicePair;
+    case UnitPairs::DataSet: return index != kDevicePair;
+    case UnitPairs::All: break;
+    }
+    return true;
 }
 
 // The target's three pairs in the unit element's units, device, transient and
 // persistent in this order; a pair that does not follow is left as it is.
 std::array<Pair, 3> ConvertedPairs(const clsDataModel& model, const clsDataElement& target,
-                                   const clsDataElement& unitElement) {
+                                   const clsDataElement& unitElement, UnitPairs pairs) {
     // In PairIndex order.
     std::array<Pair, 3> out{Pair{target.DeviceValue, target.nDeviceUnit},
                             Pair{target.TransientValue, target.nTransientUnit},
@@ -165,7 +181,7 @@ std::array<Pair, 3> ConvertedPairs(const clsDataModel& model, const clsDataEleme
     const std::array<int32_t, 3> unitUnits{unitElement.nDeviceUnit, unitElement.nTransientUnit,
                                            unitElement.nPersistentUnit};
     for (size_t i = 0; i < out.size(); ++i)
-        if (Follows(*newUnits[i], out[i].unit))
+        if (Includes(pairs, i) && Follows(*newUnits[i], out[i].unit))
             out[i] = Converted(model, target, i, out[i], *newUnits[i], unitUnits[i]);
     return out;
 }
@@ -186,16 +202,15 @@ std::string UnitText(const clsDataModel& model, const Variant& code) {
 
 Variant ExpressedIn(const clsDataModel& model, const clsDataElement& element, const Variant& value, int32_t from,
                     int32_t to) {
-    if (from == to || !IsNumber(value)) return value;
-    const auto converted = ConvertedNumber(com::Deref(model.PROFIBUSProfil3Units()), value, from, to);
-    return converted ? InElementType(element, *converted) : value;
+    return ValueInUnit(com::Deref(model.PROFIBUSProfil3Units()), element, value, from, to);
 }
 
-void ConvertUnitValues(clsDataModel& model, clsDataElement& target, const clsDataElement& unitElement) {
-    if (!AnyFollows(target, unitElement)) return;
+void ConvertUnitValues(clsDataModel& model, clsDataElement& target, const clsDataElement& unitElement,
+                       UnitPairs which) {
+    if (!AnyFollows(target, unitElement, which)) return;
     // Every pair is worked out before any is written: a pair that cannot be
     // converted leaves the other two as they were.
-    std::array<Pair, 3> pairs = ConvertedPairs(model, target, unitElement);
+    std::array<Pair, 3> pairs = ConvertedPairs(model, target, unitElement, which);
     if (pairs[0].unconverted || pairs[1].unconverted || pairs[2].unconverted) target.SetStatusFlag(kFlagNeeded);
     target.DeviceValue = std::move(pairs[0].value);
     target.nDeviceUnit = pairs[0].unit;
@@ -211,8 +226,8 @@ void CheckUnitChange(platform::rt::Parameters& parameters, const clsDataModel& m
     clsDataElement& unit = com::Deref(unitElement);
     for (const auto& target : targets) {
         try {
-            if (!AnyFollows(com::Deref(target), unit)) continue;
-            ConvertedPairs(model, com::Deref(target), unit);
+            if (!AnyFollows(com::Deref(target), unit, UnitPairs::All)) continue;
+            ConvertedPairs(model, com::Deref(target), unit, UnitPairs::All);
         } catch (const com::ComError& e) {
             // Only a user's change raises: a whole data set converts nothing,
             // and a device answer keeps what it cannot convert.
@@ -237,7 +252,7 @@ Variant ValueInUnit(const clsPROFIBUSProfil3Units& units, const clsDataElement& 
     if (!units.Convertible(from, to)) return Variant::Null();
     if (from == to || !IsNumber(value)) return value;
     try {
-        const auto converted = ConvertedNumber(units, value, from, to);
+        const auto converted = ConvertedNumber(units, target, value, from, to);
         return converted ? InElementType(target, *converted) : value;
     } catch (const com::ComError&) {
         return Variant::Null();  // overflow

@@ -8,6 +8,7 @@
 
 #include "core/services/ConvStr.h"
 #include "core/services/ProjectHelpers.h"
+#include "model/elements/UnitConversion.h"
 #include "model/elements/clsDataModel.h"
 #include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/com/Error.h"
@@ -344,20 +345,28 @@ bool clsDataElement::CanHold(const Variant& value) const {
     return true;
 }
 
-int32_t clsDataElement::CalcParamStatusFlags(const Ctx&, const Variant& newValue) const {
+namespace {
+
+bool UnitCounts(int32_t unit) { return unit >= 1000 && unit <= 2000; }
+
+}  // namespace
+
+int32_t clsDataElement::CalcParamStatusFlags(const Ctx& DTMContext, const Variant& newValue) const {
     if (ValueType == 0) return 0;
-    const auto unitCounts = [](int32_t unit) { return unit >= 1000 && unit <= 2000; };
-    if (DeviceValue.IsEmpty() && PersistentValue.IsEmpty())
-        return IsSameValue(newValue, InitialValue) && nTransientUnit == nInitUnit ? 0 : 4;
-    if (!PersistentValue.IsEmpty()) {
-        return IsSameValue(newValue, PersistentValue) &&
-                       (!unitCounts(nPersistentUnit) || nPersistentUnit == nTransientUnit)
-                   ? 0
-                   : 4;
-    }
-    return IsSameValue(newValue, DeviceValue) && (!unitCounts(nDeviceUnit) || nDeviceUnit == nTransientUnit)
-               ? 0
-               : 4;
+    const auto sameIn = [&](const Variant& reference, int32_t unit, bool unitCounts) {
+        return IsSameValue(newValue, reference) && (newValue.IsEmpty() || !unitCounts || unit == nTransientUnit);
+    };
+    if (!DeviceValueKnown() && PersistentValue.IsEmpty()) return sameIn(InitialValue, nInitUnit, true) ? 0 : 4;
+    if (!PersistentValue.IsEmpty()) return sameIn(PersistentValue, nPersistentUnit, UnitCounts(nPersistentUnit)) ? 0 : 4;
+    if (newValue.IsEmpty() || DeviceValue.IsEmpty() || !UnitCounts(nDeviceUnit) || nDeviceUnit == nTransientUnit ||
+        ValueType != 8 || !com::IsNumeric(newValue))
+        return sameIn(DeviceValue, nDeviceUnit, UnitCounts(nDeviceUnit)) ? 0 : 4;
+    // The device holds the value in another unit: the same when the device
+    // holds what a download would write there.
+    const Variant coded = newValue.Type() == com::VarType::Single ? newValue : GetTypedValue(newValue);
+    if (coded.IsNull()) return 4;
+    const Variant written = ValueInUnit(UnitsOf(DTMContext), *this, coded, nTransientUnit, nDeviceUnit);
+    return !written.IsNull() && IsSameValue(written, DeviceValue) ? 0 : 4;
 }
 
 // ---- Value lists ----
@@ -543,6 +552,7 @@ bool clsDataElement::InitNew(P<platform::rt::DtmRuntimeGlobal>, Ctx) {
     TransientValue = InitialValue;
     PersistentValue = Variant();
     DeviceValue = Variant();
+    DeviceNoValue = false;
     nTransientUnit = nInitUnit;
     return true;
 }
@@ -566,9 +576,16 @@ bool clsDataElement::IsUploadParam(const Ctx& DTMContext) {
     return (ElementMode & kModeUpload) != 0 && !ExcludedByIdentNumber(DTMContext);
 }
 
+bool clsDataElement::IsSetting(const Ctx& DTMContext) const {
+    return (ElementMode & kModeDownload) != 0 && (ElementMode & kModeCommand) == 0 &&
+           RequiredUserLevel <= kHighestUserLevel && !ExcludedByIdentNumber(DTMContext);
+}
+
 bool clsDataElement::IsDownloadParam(const Ctx& DTMContext) {
-    return (ElementMode & kModeDownload) != 0 && (ElementMode & kModeCommand) == 0 && UserMayWrite(DTMContext) &&
-           !ExcludedByIdentNumber(DTMContext);
+    // A value that the device answered as having none and that the data set
+    // holds as none: there is nothing to write.
+    if (DeviceNoValue && DeviceValue.IsEmpty() && TransientValue.IsEmpty()) return false;
+    return IsSetting(DTMContext) && UserMayWrite(DTMContext);
 }
 
 bool clsDataElement::IsDeviceCommand(Ctx DTMContext) {

@@ -55,6 +55,13 @@ struct clsDataElementFields {
     // value is the initial value whatever was typed or stored; a row shows
     // the value masked.
     bool Secret = false;
+    // A difference of two values of its unit (a hysteresis, an offset): it
+    // converts into another unit by the factor alone, never with a scale's
+    // offset (4.73 K are 4.73 °C).
+    bool Difference = false;
+    // The device answered the value as having none (a float's 7FFFFFFF or
+    // FFFFFFFF): the empty DeviceValue is what the device reported, in any unit.
+    bool DeviceNoValue = false;
     WatchedValue TransientValue;
     WatchedValue PersistentValue;
     WatchedValue DeviceValue;
@@ -66,6 +73,8 @@ struct clsDataElementFields {
     int32_t nInitUnit = 0;
     int32_t nConstantUnit = 0;
     uint8_t nParamIndex = 0;
+    // Why the runtime held back the element's last request itself.
+    platform::rt::TransactionResult::HeldBack HeldBackReason = platform::rt::TransactionResult::HeldBack::No;
     int16_t DeviceStatus = 0;
     SharedText CmdErrList;
     SharedText CmdErr;
@@ -111,6 +120,10 @@ public:
     void DeviceValue(const platform::Variant& v) override { clsDataElementFields::DeviceValue = v; }
     int32_t DeviceUnit() const override { return nDeviceUnit; }
     int32_t TransientUnit() const override { return nTransientUnit; }
+    platform::rt::TransactionResult::HeldBack HeldBackReason() const override {
+        return clsDataElementFields::HeldBackReason;
+    }
+    void HeldBackReason(platform::rt::TransactionResult::HeldBack v) override { clsDataElementFields::HeldBackReason = v; }
     int32_t NestProcessLevel() const override { return clsDataElementFields::NestProcessLevel; }
     void NestProcessLevel(int32_t v) override { clsDataElementFields::NestProcessLevel = v; }
     int16_t Slot() const override { return clsDataElementFields::Slot; }
@@ -132,6 +145,7 @@ public:
     using clsDataElementFields::DeviceValue;
     using clsDataElementFields::NestProcessLevel;
     using clsDataElementFields::Slot;
+    using clsDataElementFields::HeldBackReason;
 
     // Status bits that hold private properties; never visible through StatusFlags.
     static constexpr int32_t kPrivateFlagsMask = 0x0F000000;
@@ -176,8 +190,13 @@ public:
     // The coding of a visible string on the device: TransactionData's packed
     // coding when bPackedCoding says so, else its visible (ISO 8859-1) one.
     int32_t StringCoding() const;
-    // 4 when newValue (with the transient unit) differs from the reference value.
+    // 4 when newValue (with the transient unit) differs from the reference
+    // value: the stored value, else what the device reported (a number in
+    // another unit as the transient value would be written to the device in
+    // it), else the initial value. No value is the same in every unit.
     int32_t CalcParamStatusFlags(const Ctx& DTMContext, const platform::Variant& newValue) const;
+    // Whether the device's copy is known: a value, or the device's "no value".
+    bool DeviceValueKnown() const { return !DeviceValue.IsEmpty() || DeviceNoValue; }
 
     // ---- Value lists ----
     std::string GetStrValueFromIdxList(int32_t aIndex) const;
@@ -222,6 +241,18 @@ public:
     bool IsUploadParam(const Ctx& DTMContext) override;
     bool IsDownloadParam(const Ctx& DTMContext) override;
     bool IsDeviceCommand(Ctx DTMContext) override;
+    // A setting that a download writes to the device at some user level: not
+    // a command, not a value no user may change, on the bus as the ident
+    // number selector has it.
+    bool IsSetting(const Ctx& DTMContext) const;
+    // The highest user level a frame names (an OEM).
+    static constexpr int32_t kHighestUserLevel = 5;
+    // A parameter that the DTM only reads: a value the device produces (a
+    // measured value, a status, a counter, the diagnosis, the identification),
+    // of which the data set keeps the last reading.
+    bool IsReading() const {
+        return (ElementMode & kModeUpload) && !(ElementMode & (kModeDownload | kModeCommand));
+    }
 
     // The value as it leaves the element: a secret's initial value in place of its own.
     const platform::Variant& ExportedValue() const { return Secret ? InitialValue : TransientValue; }

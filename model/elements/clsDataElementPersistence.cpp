@@ -308,6 +308,32 @@ bool NodeBelongsTo(const std::string& path, std::string name) {
     return path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
 }
 
+// The unit text of a float node: the text of the element's unit, or "#"
+// and its code where that text names another code first (the per cent's
+// "%" names a constant unit too), so that the node names the unit it holds.
+std::string NodeUnitText(const clsDataElement& element, const clsDataElement::Ctx& ctx) {
+    const std::string text = element.UnitString(ctx);
+    try {
+        if (element.UnitCodeOfText(ctx, text) == element.nTransientUnit) return text;
+    } catch (const com::ComError&) {
+        // a text of the block's own that reads as "#" and no code
+    }
+    return "#" + std::to_string(element.nTransientUnit);
+}
+
+// Whether the element's unit follows unit elements none of which decides it
+// as the data set now stands: an AI block's scale and simulated value whose
+// channel names no measured value. Such an element holds its value in the
+// unit it comes with, as a load takes it. An element without unit elements
+// has a unit of its own, into which every value is converted.
+bool UnitUndecided(const clsDataElement& element, const clsDataElement::Ctx& ctx) {
+    auto& parameters = com::Deref(com::Deref(ctx).Parameters());
+    auto* model = dynamic_cast<clsDataModel*>(parameters.DataModel().get());
+    const platform::rt::El self = parameters.Find(element.Name);
+    if (!model || !self || model->UnitElementsOf(ctx, self).empty()) return false;
+    return !model->UnitSidesOf(ctx, element).second;
+}
+
 }  // namespace
 
 // ---- Property bag ----
@@ -379,7 +405,8 @@ bool clsDataElement::WriteToDtmVariable(P<platform::xml::Element> DOMNode, Ctx D
     auto display = pathInfo.AddChildElement("fdt:Display", valueNode);
     const Variant& value = ExportedValue();
     const Variant shown =
-        IsFloatType(ValueType) ? Variant(FloatNodeText(value, ValueType) + "[" + UnitString(DTMContext) + "]") : value;
+        IsFloatType(ValueType) ? Variant(FloatNodeText(value, ValueType) + "[" + NodeUnitText(*this, DTMContext) + "]")
+                               : value;
     pathInfo.SetNodeAttribute("string", shown, display);
     if (shown.IsString() && platform::xml::TextAsStored(shown.StrRef()) != shown.StrRef())
         pathInfo.SetNodeAttribute(kBytesAttribute, Variant(HexOfText(shown.StrRef())), display);
@@ -460,15 +487,19 @@ bool clsDataElement::ReadFromDtmVariable(P<platform::xml::Element> DOMNode, Ctx 
         // was worked out. No unit text, the element's own, or any unit for
         // an element without one takes the value as it is, with the unit,
         // and so does a block the ident number selector takes off the bus,
-        // whose values may lie in other units than its unit element's, as a
-        // data set holds them.
-        if (unitGiven && nodeUnit != ownUnit && ownUnit != 0 &&
-            !(com::Deref(com::Deref(DTMContext).Parameters()).DocumentWorkedOut() &&
-              ExcludedByIdentNumber(DTMContext))) {
-            if (!com::Deref(com::Deref(DTMContext).Parameters()).DocumentWorkedOut()) typed = Variant::Null();
-            else if (!typed.IsNull() && !typed.IsEmpty())
-                typed = ValueInUnit(UnitsOf(DTMContext), *this, typed, nodeUnit, ownUnit);
-            nodeUnit = ownUnit;
+        // whose values may lie in other units than its unit element's, and
+        // an element whose unit no unit element decides, as a data set
+        // holds them.
+        if (unitGiven && nodeUnit != ownUnit && ownUnit != 0) {
+            const bool workedOut = com::Deref(com::Deref(DTMContext).Parameters()).DocumentWorkedOut();
+            if (!workedOut) {
+                typed = Variant::Null();
+                nodeUnit = ownUnit;
+            } else if (!ExcludedByIdentNumber(DTMContext) && !UnitUndecided(*this, DTMContext)) {
+                if (!typed.IsNull() && !typed.IsEmpty())
+                    typed = ValueInUnit(UnitsOf(DTMContext), *this, typed, nodeUnit, ownUnit);
+                nodeUnit = ownUnit;
+            }
         }
         // An element with a check of its own (the slave parameter set, its
         // slot codes) is held to that check too.

@@ -92,6 +92,8 @@ public:
     void NoticeBatchEnded(Ctx DTMContext) override;
     // The ident number selector, which takes function blocks 5 to 8 off the bus.
     El TransferChoiceElement() const override;
+    // The upload elements of function blocks 5 to 8.
+    bool ChoiceDecidesUpload(const El& pda) const override;
     bool BuildTransactionRequest(Ctx DTMContext, platform::P<platform::com::Object> CommObj, bool bDownLoad,
                                  El pda) override;
     bool ReadTransactionResponse(Ctx DTMContext, platform::P<platform::com::Object> CommObj, bool bDownLoad,

@@ -29,6 +29,7 @@
 #include "platform/rt/Parameters.h"
 #include "platform/rt/Transaction.h"
 #include "platform/rt/TransactionData.h"
+#include "platform/rt/TransactionResult.h"
 
 namespace dtm {
 
@@ -360,36 +361,63 @@ struct ReadUnits {
     bool takenOver = false;
 };
 
+// The unit code a unit element's value holds; nothing for a value that is no code.
+std::optional<int32_t> UnitCodeOf(const Variant& code) {
+    if (code.IsEmpty() || code.IsNull() || !platform::com::IsNumeric(code)) return std::nullopt;
+    try {
+        return platform::com::CLng(code);
+    } catch (const platform::com::ComError&) {
+        return std::nullopt;  // no unit code: the number keeps the unit it had
+    }
+}
+
 // The device's unit of the element's number, as the device's value of its
-// unit element says it; and whether a value read takes over the element's
-// value: not where the row shows it in the unit of another quantity (an AI
-// block whose channel the device holds other than the data set), whose
-// number it cannot express.
+// unit element says it: where that is the code the data set's unit element
+// holds, the unit of the element's row (an AI block's own unit text is
+// shown under a code of its block), and for a value without a unit element
+// its own unit; and whether a value read takes over the
+// element's value: not where the row shows it in the unit of another
+// quantity (an AI block whose channel the device holds other than the data
+// set), whose number it cannot express.
 ReadUnits UnitsOfRead(clsDataModel& model, const clsDataModel::Ctx& DTMContext, const clsDataElement& el) {
     ReadUnits units;
     const auto [device, shown] = model.UnitSidesOf(DTMContext, el);
     if (device) {
-        const Variant& code = device->DeviceValue.Value();
-        if (!code.IsEmpty() && !code.IsNull() && platform::com::IsNumeric(code)) {
-            try {
-                units.device = platform::com::CLng(code);
-            } catch (const platform::com::ComError&) {
-                // no unit code: the number keeps the unit it had
-            }
-        }
+        units.device = UnitCodeOf(device->DeviceValue.Value());
+        if (units.device && device == shown && UnitCodeOf(shown->TransientValue.Value()) == units.device)
+            units.device = el.nTransientUnit;
+    } else if (!shown) {
+        units.device = el.nTransientUnit;  // a value without a unit element is in its own unit
     }
     units.takenOver = TakesOverReadValue(platform::com::Deref(DTMContext), el) && (!device || !shown || device == shown);
     return units;
+}
+
+// The reason a number read is not taken into its element: the device's unit
+// does not convert into the row's, or the number does not fit the element's
+// type there.
+std::string WhyNotTaken(const clsDataModel& model, const clsDataElement& el) {
+    const auto& units = platform::com::Deref(model.PROFIBUSProfil3Units());
+    const auto text = [&](int32_t code) {
+        std::string t = units.PROFIBUSProfil3UnitString(code);
+        return t.empty() ? "#" + std::to_string(code) : t;
+    };
+    if (!units.Convertible(el.nDeviceUnit, el.nTransientUnit))
+        return "the device holds it in " + text(el.nDeviceUnit) + ", which does not convert into " +
+               text(el.nTransientUnit) + ", the unit of its row";
+    return "the device's " + ValueText(el.DeviceValue) + " " + text(el.nDeviceUnit) + " does not fit its type in " +
+           text(el.nTransientUnit);
 }
 
 // Reads the element's value at its DataPosition into DeviceValue, in the unit
 // the device holds (nDeviceUnit; Empty for a float the device answered as "no
 // value"). False when the type has no coding or the answer cannot be read. A
 // value taken over is expressed in the element's own unit (nTransientUnit),
-// with its meaning. `reported` gets the value copies that now hold the number
-// the device coded (ReportedCopy bits).
+// with its meaning; where it cannot be (a unit of another quantity), the
+// element keeps its value and `notTaken` says why. `reported` gets the value
+// copies that now hold the number the device coded (ReportedCopy bits).
 bool DecodeElementValue(const clsDataModel& model, const ReadUnits& units, const TransAddress& address,
-                        TransactionData& buf, clsDataElement& el, uint8_t& reported) {
+                        TransactionData& buf, clsDataElement& el, uint8_t& reported, std::string& notTaken) {
     reported = 0;
     bool noValue = false;  // a float the device answered as no value
     try {
@@ -432,11 +460,16 @@ bool DecodeElementValue(const clsDataModel& model, const ReadUnits& units, const
     }
 
     if (!el.PersistentValue.IsEmpty()) el.PersistentValue = Variant();
+    el.DeviceNoValue = noValue;
     if (units.device) el.nDeviceUnit = *units.device;
     if (!noValue) reported = clsDataModel::kReportedDeviceValue;
     if (units.takenOver) {
         const Variant taken = ExpressedIn(model, el, el.DeviceValue, el.nDeviceUnit, el.nTransientUnit);
-        const bool converted = !taken.IsNull() && !IsSameValue(taken, el.DeviceValue);
+        if (taken.IsNull()) {
+            notTaken = WhyNotTaken(model, el);
+            return true;
+        }
+        const bool converted = !IsSameValue(taken, el.DeviceValue);
         el.TransientValue = converted ? taken : el.DeviceValue.Value();
         if (!noValue && !converted) reported |= clsDataModel::kReportedTransientValue;
     }
@@ -464,7 +497,7 @@ int32_t ErrorCodeOf(const Transaction& trans) {
 // Evaluates the answer's error code: the response error bits, the repeat of a
 // busy answer, the command error text and whether a write succeeded.
 CommandResponse HandleCommandResponse(platform::rt::Parameters& params, const Transaction& trans,
-                                      bool bDownLoad, clsDataElement& el, int32_t& busyRetries) {
+                                      bool bDownLoad, bool unitOnly, clsDataElement& el, int32_t& busyRetries) {
     CommandResponse r;
     const int32_t code = ErrorCodeOf(trans);
     r.errorBits = ResponseErrorBits(code);
@@ -480,7 +513,9 @@ CommandResponse HandleCommandResponse(platform::rt::Parameters& params, const Tr
         busyRetries = 0;  // any other answer ends a run of busy answers
     }
 
-    if (r.errorBits != 0) {
+    if (unitOnly) {
+        // A read made only to learn a unit leaves what the element says of its own transfers.
+    } else if (r.errorBits != 0) {
         el.CmdErr = el.GetStrCommandErrorFromIndex(code);
         if (el.CmdErr.empty()) {
             if (auto tag = std::dynamic_pointer_cast<clsDataElement>(params.Find("~/Tag")))
@@ -516,13 +551,49 @@ void ReportAnswer(platform::rt::Parameters& params, const P<clsDataElement>& tar
     }
 }
 
-// A parameter that the DTM only reads: a value the device produces (a
-// measured value, a status, a counter, the diagnosis, the identification),
-// of which the data set keeps the last reading. Its answers, and what the
-// change handlers derive from them, never mark the data set as modified.
-bool IsReading(const clsDataElement& el) {
-    constexpr int32_t kWritten = clsDataElement::kModeDownload | clsDataElement::kModeCommand;
-    return (el.ElementMode & clsDataElement::kModeUpload) && !(el.ElementMode & kWritten);
+
+// The fields an answer gives: the element alone, the fields of the record it
+// heads, or, for a field read without an error, every field of its record,
+// units first. Only the element's own fields (`Asked`) are taken as the
+// answer to its request; the others get their device copies.
+struct AnswerTarget {
+    P<clsDataElement> element;
+    bool asked;
+};
+std::vector<AnswerTarget> AnswerTargets(clsDataModel& model, const clsDataModel::Ctx& DTMContext,
+                                        const P<clsDataElement>& el, platform::rt::Parameters& params,
+                                        const TransAddress& address, bool givesRecord) {
+    std::vector<AnswerTarget> targets;
+    P<clsDataElement> record = givesRecord && !IsRecordHeader(*el)
+                                   ? el->GetParentParameter(platform::com::Deref(DTMContext).Parameters())
+                                   : nullptr;
+    if (record && !address.Addresses(*record)) record = nullptr;
+    for (const P<clsDataElement>& target : TargetsUnitsFirst(model, DTMContext, record ? record : el, params))
+        targets.push_back({target, !record || target == el});
+    return targets;
+}
+
+// A field the answer carries but the request did not ask for, or a unit read
+// only to learn it: it gets the device's copy, in the unit the device holds,
+// and nothing else; the change handlers hear of it (a unit's dependents
+// follow it), of a field not asked for only when its copy changed. False
+// when the answer cannot be read.
+bool GiveDeviceCopy(clsDataModel& model, const clsDataModel::Ctx& DTMContext, platform::rt::Parameters& params,
+                    const TransAddress& address, TransactionData& buf, const P<clsDataElement>& field, bool asked,
+                    std::unordered_map<const clsDataElement*, uint8_t>& reportedInTransfer) {
+    ReadUnits units = UnitsOfRead(model, DTMContext, *field);
+    units.takenOver = false;
+    const Variant before = field->DeviceValue;
+    const int32_t unitBefore = field->nDeviceUnit;
+    const Variant stored = field->PersistentValue;
+    uint8_t reported = 0;
+    std::string notTaken;
+    if (!DecodeElementValue(model, units, address, buf, *field, reported, notTaken)) return false;
+    field->PersistentValue = stored;  // nothing of the data set changes
+    if (reported) reportedInTransfer[field.get()] |= reported;
+    if (asked || !IsSameValue(before, field->DeviceValue) || unitBefore != field->nDeviceUnit)
+        ReportAnswer(params, field, false, 0);
+    return true;
 }
 
 CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx& DTMContext,
@@ -530,7 +601,12 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
                                     const TransAddress& address, bool bDownLoad, const P<clsDataElement>& el,
                                     int32_t& busyRetries,
                                     std::unordered_map<const clsDataElement*, uint8_t>& reportedInTransfer) {
-    const CommandResponse r = HandleCommandResponse(params, trans, bDownLoad, *el, busyRetries);
+    // A read that the transfer made only to learn a unit its values are in
+    // gives the device's copies and nothing else: what the element shows of
+    // the transfer's own requests (a write the device refused) stays.
+    const auto& online = platform::com::Deref(DTMContext).OnlineService();
+    const bool unitOnly = !bDownLoad && online && online->ReadsUnitOnly();
+    const CommandResponse r = HandleCommandResponse(params, trans, bDownLoad, unitOnly, *el, busyRetries);
 
     TransactionData buf;
     if (!bDownLoad) {
@@ -547,19 +623,36 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
     // other than the stored project's, whatever a page put into the element
     // before it wrote. An answer that carried an error changed nothing the
     // data set keeps. A secret is never kept, whatever the device answers.
-    const bool kept = !IsReading(*el) && !el->Secret;
-    for (const P<clsDataElement>& target : TargetsUnitsFirst(model, DTMContext, el, params)) {
+    // A reading's answers, and what the change handlers derive from them, never
+    // mark the data set as modified.
+    const bool kept = !el->IsReading() && !el->Secret;
+    const bool good = !bDownLoad && r.errorBits == 0 && !r.repeat;
+    for (const auto& [target, asked] : AnswerTargets(model, DTMContext, el, params, address, good)) {
+        if (!asked || unitOnly) {
+            // A unit whose answer cannot be read is not known: the transfer hears of it.
+            if (good && !GiveDeviceCopy(model, DTMContext, params, address, buf, target, asked, reportedInTransfer) &&
+                asked)
+                target->StatusFlags((target->StatusFlags() & ~kResponseErrorMask) | kErrDecoding);
+            continue;
+        }
         if (bDownLoad && (target->StatusFlags() & kFlagPendingEdit)) target->ClearStatusFlag(kFlagPendingEdit);
         const Variant projectValue = kept ? params.ProjectValue(*target) : Variant();
         int32_t decodeBits = 0;
         uint8_t reported = 0;
+        std::string notTaken;
         const ReadUnits units = bDownLoad ? ReadUnits{} : UnitsOfRead(model, DTMContext, *target);
-        if (!bDownLoad && !DecodeElementValue(model, units, address, buf, *target, reported) && r.errorBits == 0)
+        if (!bDownLoad && !DecodeElementValue(model, units, address, buf, *target, reported, notTaken) &&
+            r.errorBits == 0)
             decodeBits = kErrDecoding;
         // Before the notice: a unit that this field's handlers or a later
         // answer of the transfer bring leaves the field as the device coded it.
         if (reported) reportedInTransfer[target.get()] |= reported;
-        if (target != el) target->CmdErr = el->CmdErr;
+        if (!notTaken.empty() && r.errorBits == 0 && decodeBits == 0) {
+            decodeBits = platform::rt::kResponseNotTaken;
+            target->CmdErr = SharedText(notTaken);
+        } else if (target != el) {
+            target->CmdErr = el->CmdErr;
+        }
         const int32_t flags = target->StatusFlags();
         if (kept && (flags & kFlagStored)) params.Modified(true);
         // The element holds what the data set keeps of the setting now: the
@@ -640,22 +733,35 @@ void clsDataModel::ExpressInDeviceUnits(Ctx DTMContext, P<platform::com::Object>
     for (size_t i = 0; i < targets.size(); ++i) {
         clsDataElement& target = *targets[i];
         if (!address.Addresses(target) || target.DataPosition < 0 || target.ValueType != 8) continue;
+        const auto [device, shown] = UnitSidesOf(DTMContext, target);
+        if (!device) continue;  // a value without a unit element
         // The device holds the value in a unit of another quantity (the block's
         // channel on the device is not the data set's): no number of it means there what the user saw.
-        if (const auto [device, shown] = UnitSidesOf(DTMContext, target); device && shown && device != shown)
+        if (shown && device != shown)
             Raise(errInvalidArgument, target.Name + " is planned in " + shown->Name + ", the device holds it in " +
                                           device->Name + "; it is not written to the device");
-        if (units[i] == target.nDeviceUnit) continue;
         // A unit written in the same record goes out with the value: the value is in it.
         const auto ownUnits = UnitElementsOf(DTMContext, targets[i]);
         if (std::any_of(ownUnits.begin(), ownUnits.end(), [&](const El& unit) {
                 return std::find(targets.begin(), targets.end(), unit) != targets.end();
             }))
             continue;
+        // The device's unit, where the transfer has read it; the unit the data
+        // set's unit element holds is the unit of the value's row.
+        const std::optional<int32_t> deviceUnit = UnitCodeOf(device->DeviceValue.Value());
+        if (!deviceUnit || deviceUnit == UnitCodeOf(device->TransientValue.Value())) continue;
         buf.Position(target.DataPosition);
         if (IsFloatNoValue(buf)) continue;
         const Variant coded = Variant::Sng(buf.ReadFloat());
-        const Variant inDeviceUnit = ExpressedIn(*this, target, coded, units[i], target.nDeviceUnit);
+        const Variant inDeviceUnit = ExpressedIn(*this, target, coded, units[i], *deviceUnit);
+        const auto unitText = [this](int32_t code) {
+            std::string text = Deref(m_Units).PROFIBUSProfil3UnitString(code);
+            return text.empty() ? "#" + std::to_string(code) : text;
+        };
+        if (!Deref(m_Units).Convertible(units[i], *deviceUnit))
+            Raise(errInvalidArgument, target.Name + " holds " + ValueText(coded) + " " + unitText(units[i]) +
+                                          ", the device holds it in " + unitText(*deviceUnit) +
+                                          ", which does not convert into it; it is not written to the device");
         float number = 0;
         try {
             number = CSng(inDeviceUnit);

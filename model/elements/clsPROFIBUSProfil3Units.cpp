@@ -7,6 +7,7 @@
 #include <vector>
 #include <utility>
 
+#include "model/elements/UnitQuantities.h"
 #include "platform/com/Error.h"
 
 namespace dtm {
@@ -645,14 +646,37 @@ struct clsPROFIBUSProfil3Units::Table {
 
 namespace {
 
-void Register(UnitInfo& row, double mult, double offset, const std::string& strUnit, const std::string& strHelpKey,
-              UnitCalcClass unitClass) {
+// The quantity of a unit of a class: the class's own for a class of one
+// kind, else the quantity the code measures in the table.
+UnitQuantity QuantityOf(int32_t code, UnitCalcClass unitClass) {
+    switch (unitClass) {
+    case uccConst: return UnitQuantity::Own;
+    case uccCalc: return QuantityOfUnit(code);
+    case uccTemp: return UnitQuantity::Temperature;
+    case uccAngle: return UnitQuantity::Angle;
+    case uccLen: return UnitQuantity::Length;
+    case uccArea: return UnitQuantity::Area;
+    case uccVolume: return UnitQuantity::Volume;
+    case uccTime: return UnitQuantity::Time;
+    case uccVelocity: return UnitQuantity::Velocity;
+    case uccAcceleration: return UnitQuantity::Acceleration;
+    case uccFrequency: return UnitQuantity::Frequency;
+    case uccAngleVelocity: return UnitQuantity::AngularVelocity;
+    case uccAngleAcceleration: return UnitQuantity::AngularAcceleration;
+    case uccMass: return UnitQuantity::Mass;
+    }
+    return UnitQuantity::Own;
+}
+
+void Register(UnitInfo& row, int32_t code, double mult, double offset, const std::string& strUnit,
+              const std::string& strHelpKey, UnitCalcClass unitClass) {
     row.available = true;
     row.faktor = mult;
     row.Offset = offset;
     row.strUnit = strUnit;
     row.strHelpKey = strHelpKey;
     row.unitClass = unitClass;
+    row.quantity = QuantityOf(code, unitClass);
 }
 
 // The profile units as every instance starts with them.
@@ -660,8 +684,8 @@ std::shared_ptr<const clsPROFIBUSProfil3Units::Table> InitialTable() {
     static const auto table = [] {
         auto initial = std::make_shared<clsPROFIBUSProfil3Units::Table>();
         for (const auto& row : kProfileUnits)
-            Register(initial->Row(row.code), row.faktor, row.offset, std::string(row.text), HelpKeyOf(row.code),
-                     row.unitClass);
+            Register(initial->Row(row.code), row.code, row.faktor, row.offset, std::string(row.text),
+                     HelpKeyOf(row.code), row.unitClass);
         initial->IndexTexts();
         return std::shared_ptr<const clsPROFIBUSProfil3Units::Table>(std::move(initial));
     }();
@@ -759,14 +783,15 @@ void clsPROFIBUSProfil3Units::SetLanguageTexts(const std::shared_ptr<const void>
 }
 
 double clsPROFIBUSProfil3Units::CalculateUnitValue(double currentValue, int32_t currentUnitIdx,
-                                                   int32_t newUnitIdx) const {
+                                                   int32_t newUnitIdx, bool difference) const {
     if (currentUnitIdx == newUnitIdx || !Convertible(currentUnitIdx, newUnitIdx)) return currentValue;
     const UnitInfo* from = AvailableRow(currentUnitIdx);
     const UnitInfo* to = AvailableRow(newUnitIdx);
 
-    double value = currentValue;
-    if (from->faktor != 0) value = value / from->faktor - from->Offset;
-    if (to->faktor != 0) value = (value + to->Offset) * to->faktor;
+    // A difference of two values has no place on the scale: no offset moves it.
+    const double fromOffset = difference ? 0 : from->Offset;
+    const double toOffset = difference ? 0 : to->Offset;
+    const double value = (currentValue / from->faktor - fromOffset + toOffset) * to->faktor;
     // Floating-point arithmetic does not trap: a finite value that converts to
     // an infinite (or NaN) one is the overflow the callers expect as error 6.
     if (std::isfinite(currentValue) && !std::isfinite(value))
@@ -779,7 +804,8 @@ bool clsPROFIBUSProfil3Units::Convertible(int32_t currentUnitIdx, int32_t newUni
     if (!IsProfileCode(currentUnitIdx) || !IsProfileCode(newUnitIdx)) return false;
     const UnitInfo* from = AvailableRow(currentUnitIdx);
     const UnitInfo* to = AvailableRow(newUnitIdx);
-    return from && to && from->unitClass == to->unitClass && from->unitClass > uccConst;
+    if (!from || !to || from->faktor == 0 || to->faktor == 0) return false;
+    return from->quantity != UnitQuantity::Own && from->quantity == to->quantity;
 }
 
 void clsPROFIBUSProfil3Units::SetUnitInformation(int32_t PROFIBUSProfil3UnitIdx, double Mult,
@@ -790,13 +816,13 @@ void clsPROFIBUSProfil3Units::SetUnitInformation(int32_t PROFIBUSProfil3UnitIdx,
     if (idx < pp3MinConstUnitIdx || idx > pp3MaxUnitIdx) return;
     UnitInfo& row = OwnRow(idx);
     if (idx <= pp3MaxConstUnitIdx) {
-        Register(row, row.faktor, row.Offset, strUnit, strHelpKey, uccConst);
+        Register(row, idx, row.faktor, row.Offset, strUnit, strHelpKey, uccConst);
         return;
     }
     const bool classGiven = !unitClass.IsMissing() && !unitClass.IsEmpty();
     const auto cls =
         classGiven ? static_cast<UnitCalcClass>(platform::com::CLng(unitClass)) : uccCalc;
-    Register(row, Mult, Offset, strUnit, strHelpKey, cls);
+    Register(row, idx, Mult, Offset, strUnit, strHelpKey, cls);
 }
 
 }  // namespace dtm

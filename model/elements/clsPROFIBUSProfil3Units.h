@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/elements/UnitQuantities.h"
 #include "platform/com/Variant.h"
 
 namespace dtm {
@@ -62,6 +63,7 @@ struct UnitInfo {
     std::string strUnit;
     std::string strHelpKey;
     UnitCalcClass unitClass = uccConst;
+    UnitQuantity quantity = UnitQuantity::Own;  // what the unit measures
 };
 
 // One profile unit as the constructor registers it.
@@ -104,20 +106,24 @@ public:
     using TextOf = std::function<std::optional<std::string>(int32_t code)>;
     void SetLanguageTexts(const std::shared_ptr<const void>& language, const TextOf& textOf);
 
-    // `currentValue` converted from unit `currentUnitIdx` into `newUnitIdx`.
-    // Equal codes, constant or unregistered codes, and units of different
-    // classes give `currentValue` unchanged. A conversion whose result
+    // `currentValue` converted from unit `currentUnitIdx` into `newUnitIdx`;
+    // a `difference` (a hysteresis, an offset) by the factors alone, without
+    // the scales' offsets. Units that do not convert into each other
+    // (Convertible) give `currentValue` unchanged. A conversion whose result
     // overflows raises error 6.
     double CalculateUnitValue(double currentValue, int32_t currentUnitIdx,
-                              int32_t newUnitIdx) const;
+                              int32_t newUnitIdx, bool difference = false) const;
     // Whether a value converts from one unit into the other: equal codes, or
-    // two registered profile codes of one class above uccConst.
+    // two registered profile codes with a factor that measure one quantity
+    // (UnitQuantities.h).
     bool Convertible(int32_t currentUnitIdx, int32_t newUnitIdx) const;
 
     // Registers (or overwrites) one row. Codes outside 900..2000 are ignored.
     // A constant code 900..999 takes only the texts and becomes uccConst; a
     // profile code takes `Mult` and `Offset` and the class `unitClass`
-    // (uccCalc when missing or Empty).
+    // (uccCalc when missing or Empty). A class of one kind (uccTemp to
+    // uccMass) gives the unit that kind's quantity; uccCalc leaves it the
+    // quantity the code has in the table (none for a code the table lacks).
     void SetUnitInformation(int32_t PROFIBUSProfil3UnitIdx, double Mult, double Offset,
                             const std::string& strUnit, const std::string& strHelpKey,
                             const platform::Variant& unitClass = platform::Variant::Missing());

@@ -1,5 +1,6 @@
 #include "pages/framework/ConfirmedGroupWrite.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -63,13 +64,22 @@ CommandsOnTheWay* TakeOff(uint64_t serial, const clsDataElement& element) {
     return &it->second;
 }
 
-// The device's answer to the write in the process's own results: a transfer
-// cut short before the write has no result for it.
-rt::WriteAnswer AnswerIn(const platform::P<rt::DTMContext>& ctx, const std::string& invokeId, const rt::El& write) {
+// What became of the write in the process's own results: a transfer cut
+// short before the write has no result for it.
+rt::WriteEnd EndIn(const platform::P<rt::DTMContext>& ctx, const std::string& invokeId, const rt::El& write) {
     for (const auto& result : com::Deref(com::Deref(ctx).CommService()).GetTransactionResults(invokeId))
-        if (result.IsWrite && result.DataElement == write) return rt::AnswerOf(&result);
-    return rt::WriteAnswer::None;
+        if (result.IsWrite && result.DataElement == write) return rt::EndOf(&result);
+    return {};
 }
+
+// The write as the DTM's messages name it: its element's label.
+std::string LabelOf(const rt::El& write) {
+    const clsDataElement& element = ElementOf(write);
+    const std::string label = element.Label;
+    return label.empty() ? element.Name : label;
+}
+
+bool Taken(const rt::WriteEnd& end) { return end.answer == rt::WriteAnswer::Taken; }
 
 }  // namespace
 
@@ -78,8 +88,12 @@ GroupWriteResult ConfirmedGroupWriter::Write(PageBase& page, rt::TransGrp& group
     if (!callback) com::Raise(13, "The page takes no process callback", page.TypeName());
     const auto ctx = page.GetContext();
     auto& element = ElementOf(request.write);
+    // Each write with the value its element held before the command.
+    std::vector<std::pair<rt::El, platform::Variant>> writes{{request.write, request.previous}};
+    for (const auto& more : request.moreWrites) writes.emplace_back(more, ElementOf(more).TransientValue);
     TraceIf(page, request.traceMember, request.traceAtEntry);
-    if (com::Deref(ctx).UserLevel() < element.RequiredUserLevel) {
+    for (const auto& write : writes) {
+        if (com::Deref(ctx).UserLevel() >= ElementOf(write.first).RequiredUserLevel) continue;
         element.TransientValue = request.previous;
         ctx->MsgBox(GetLangText(ctx, "error_user_level_too_low"), app::kButtonsOKExclamation);
         return GroupWriteResult::NotAllowed;
@@ -93,35 +107,43 @@ GroupWriteResult ConfirmedGroupWriter::Write(PageBase& page, rt::TransGrp& group
                     app::kButtonsOKExclamation);
         return GroupWriteResult::Busy;
     }
-    const std::string prompt = GetLangText(ctx, request.promptKey, platform::Variant::Str(request.arg1));
-    const bool confirmed = ctx->MsgBox(prompt, app::kButtonsYesNoQuestionDefaultNo) == app::kAnswerYes;
-    if (!confirmed) {
-        element.TransientValue = request.previous;
-        return GroupWriteResult::Declined;
+    if (!request.promptKey.empty()) {
+        const std::string prompt = GetLangText(ctx, request.promptKey, platform::Variant::Str(request.arg1));
+        const bool confirmed = ctx->MsgBox(prompt, app::kButtonsYesNoQuestionDefaultNo) == app::kAnswerYes;
+        if (!confirmed) {
+            element.TransientValue = request.previous;
+            return GroupWriteResult::Declined;
+        }
+        TraceIf(page, request.traceMember, request.traceConfirmed);
     }
-    TraceIf(page, request.traceMember, request.traceConfirmed);
     if (request.beforeWrite) request.beforeWrite();
     if (group.OpenConnection() == 0) {
-        group.AddRequest(request.write, true);
+        for (const auto& write : writes) group.AddRequest(write.first, true);
         for (const auto& read : request.reads) group.AddRequest(read, false);
         TraceIf(page, request.traceMember, request.traceOpened);
     }
-    const bool changedOnline = (element.StatusFlags() & kFlagChangedOnline) != 0;
+    std::vector<bool> changedOnline;
+    for (const auto& write : writes)
+        changedOnline.push_back((ElementOf(write.first).StatusFlags() & kFlagChangedOnline) != 0);
     if (group.Execute(callback, true, true) == 0) {
-        // A cyclic read of the element may still be on its way: it must not
-        // replace the command before the write takes it.
-        element.SetStatusFlag(kFlagChangedOnline);
-        auto& way = OnTheWay()[&element];
-        if (way.commands.empty()) {
-            way.before = request.previous;
-            way.deviceBefore = element.DeviceValue;
-            way.changedOnlineBefore = changedOnline;
+        Running command{{},          group.GroupInvokeId(), request.arg1,        request.sayNotTaken,
+                        request.whenTaken, request.traceMember, request.traceNotTaken};
+        for (size_t i = 0; i < writes.size(); ++i) {
+            auto& written = ElementOf(writes[i].first);
+            // A cyclic read of the element may still be on its way: it must
+            // not replace the command before the write takes it.
+            written.SetStatusFlag(kFlagChangedOnline);
+            auto& way = OnTheWay()[&written];
+            if (way.commands.empty()) {
+                way.before = writes[i].second;
+                way.deviceBefore = written.DeviceValue;
+                way.changedOnlineBefore = changedOnline[i];
+            }
+            const uint64_t serial = NextSerial();
+            way.commands.emplace_back(serial, written.TransientValue);
+            command.writes.push_back({writes[i].first, written.TransientValue, serial});
         }
-        const uint64_t serial = NextSerial();
-        way.commands.emplace_back(serial, element.TransientValue);
-        running_ = Running{request.write,       element.TransientValue, serial,
-                           group.GroupInvokeId(), request.arg1,         request.sayNotTaken,
-                           request.whenTaken,   request.traceMember,    request.traceNotTaken};
+        running_ = std::move(command);
         return GroupWriteResult::Started;
     }
     group.CloseConnection();
@@ -133,55 +155,65 @@ GroupWriteResult ConfirmedGroupWriter::Write(PageBase& page, rt::TransGrp& group
 
 GroupWriteEnd ConfirmedGroupWriter::Finished(PageBase& page, const rt::TransGrp& group, const std::string& invokeId) {
     if (!running_ || !group.OwnsInvokeId(invokeId)) return GroupWriteEnd::None;
-    const Running write = std::move(*running_);
+    const Running command = std::move(*running_);
     running_.reset();
     const auto ctx = page.GetContext();
-    const rt::WriteAnswer answer = AnswerIn(ctx, invokeId, write.write);
-    Judge(ctx, write, answer, &page);
-    return answer == rt::WriteAnswer::Taken ? GroupWriteEnd::Taken : GroupWriteEnd::NotTaken;
+    std::vector<rt::WriteEnd> ends;
+    for (const auto& write : command.writes) ends.push_back(EndIn(ctx, invokeId, write.write));
+    Judge(ctx, command, ends, &page);
+    return std::all_of(ends.begin(), ends.end(), Taken) ? GroupWriteEnd::Taken : GroupWriteEnd::NotTaken;
 }
 
 void ConfirmedGroupWriter::PageClosed(PageBase& page) {
     if (!running_) return;
-    Running write = std::move(*running_);
+    Running command = std::move(*running_);
     running_.reset();
-    // Asked before the page releases its group, which drops a write not yet sent.
+    // Asked before the page releases its group, which drops writes none of which went out.
     const auto ctx = page.GetContext();
-    write.letGo = ctx && ctx->GuiRegistry() && ctx->GuiRegistry()->ClosingAll();
+    command.letGo = ctx && ctx->GuiRegistry() && ctx->GuiRegistry()->ClosingAll();
     const auto online = ctx ? ctx->OnlineService() : nullptr;
-    const bool waits = online && online->WriteWaits(*write.write, write.invokeId);
+    const bool waits = online && online->WriteWaits(*command.writes.front().write, command.invokeId);
     // A secret, which its page forgets as it closes, is not judged either.
-    if (!online || waits || ElementOf(write.write).Secret) {
-        Ended(ctx, write, false);
+    const bool secret = std::any_of(command.writes.begin(), command.writes.end(),
+                                    [](const Sent& write) { return ElementOf(write.write).Secret; });
+    if (!online || waits || secret) {
+        for (const auto& write : command.writes) Ended(ctx, write, false);
         if (waits)
-            ctx->MsgBox(GetLangText(ctx, "error_command_not_sent", platform::Variant::Str(write.command)),
+            ctx->MsgBox(GetLangText(ctx, "error_command_not_sent", platform::Variant::Str(command.command)),
                         app::kButtonsOKExclamation);
         return;
     }
-    // The write has gone out: the device's answer judges it, now or when it
-    // comes. A judge that goes unheard (the instance released before the
-    // answer) takes the command off its element's list all the same, so that
-    // no entry outlives the element.
+    // A write has gone out, and the others go out after it: what became of
+    // each judges the command, now or when it is known. A judge that goes
+    // unheard (the instance released before the answer) takes the command
+    // off its elements' lists all the same, so that no entry outlives its element.
     struct Unjudged {
-        Running write;
+        Running command;
+        std::vector<rt::WriteEnd> ends;
+        size_t unheard = 0;
         bool judged = false;
         ~Unjudged() {
-            if (!judged) Forget(write);
+            if (!judged) Forget(command);
         }
     };
     const auto pending = std::make_shared<Unjudged>();
-    pending->write = write;
+    pending->command = command;
+    pending->ends.resize(command.writes.size());
+    pending->unheard = command.writes.size();
     const platform::W<rt::DTMContext> weak = ctx;
-    const bool followed = online->FollowWrite(*write.write, write.invokeId, [weak, pending](rt::WriteAnswer answer) {
+    const auto heard = [weak, pending](size_t i, rt::WriteEnd end) {
+        pending->ends[i] = end;
+        if (--pending->unheard > 0) return;
         const auto context = weak.lock();
         if (!context) return;
         pending->judged = true;
-        Judge(context, pending->write, answer, nullptr);
-    });
-    // Otherwise the transfer has ended and its end not yet reached the page.
-    if (!followed) {
-        pending->judged = true;
-        Judge(ctx, write, AnswerIn(ctx, write.invokeId, write.write), nullptr);
+        Judge(context, pending->command, pending->ends, nullptr);
+    };
+    for (size_t i = 0; i < command.writes.size(); ++i) {
+        const auto& write = command.writes[i].write;
+        // Not followed: the transfer has ended and its end not yet reached the page.
+        if (!online->FollowWrite(*write, command.invokeId, [heard, i](rt::WriteEnd end) { heard(i, end); }))
+            heard(i, EndIn(ctx, command.invokeId, write));
     }
 }
 
@@ -191,37 +223,66 @@ ConfirmedGroupWriter::~ConfirmedGroupWriter() {
 
 size_t ConfirmedGroupWriter::ElementsWithCommandsOnTheirWay() { return OnTheWay().size(); }
 
-void ConfirmedGroupWriter::Forget(const Running& write) {
-    const auto* element = dynamic_cast<const clsDataElement*>(write.write.get());
-    if (const auto* way = element ? TakeOff(write.serial, *element) : nullptr; way && way->commands.empty())
-        OnTheWay().erase(element);
+void ConfirmedGroupWriter::Forget(const Running& command) {
+    for (const auto& write : command.writes) {
+        const auto* element = dynamic_cast<const clsDataElement*>(write.write.get());
+        if (const auto* way = element ? TakeOff(write.serial, *element) : nullptr; way && way->commands.empty())
+            OnTheWay().erase(element);
+    }
 }
 
-void ConfirmedGroupWriter::Judge(const platform::P<rt::DTMContext>& ctx, const Running& write,
-                                 rt::WriteAnswer answer, const PageBase* page) {
-    const bool taken = answer == rt::WriteAnswer::Taken;
-    Ended(ctx, write, taken);
-    if (taken && write.whenTaken) write.whenTaken();
-    if (!taken && page) TraceIf(*page, write.traceMember, write.traceNotTaken);
+void ConfirmedGroupWriter::Judge(const platform::P<rt::DTMContext>& ctx, const Running& command,
+                                 const std::vector<rt::WriteEnd>& ends, const PageBase* page) {
+    for (size_t i = 0; i < command.writes.size(); ++i) Ended(ctx, command.writes[i], Taken(ends[i]));
+    const bool taken = std::all_of(ends.begin(), ends.end(), Taken);
+    if (taken && command.whenTaken) command.whenTaken();
+    if (!taken && page) TraceIf(*page, command.traceMember, command.traceNotTaken);
     if (!ctx) return;
-    // Let go with every page of the instance: no page shows its end, nor
-    // will the data set the frame keeps.
-    if (write.letGo) {
-        const char* key = taken ? "txt_command_taken_window_closed"
-                          : answer == rt::WriteAnswer::Refused ? "error_command_not_taken"
-                                                               : "error_command_answer_unknown";
-        ctx->MsgBox(GetLangText(ctx, key, platform::Variant::Str(write.command)), app::kButtonsOKExclamation);
+    // Let go with every page of the instance, a command is said in any case:
+    // no page shows its end, nor will the data set the frame keeps.
+    if (taken) {
+        if (command.letGo)
+            ctx->MsgBox(GetLangText(ctx, "txt_command_taken_window_closed", platform::Variant::Str(command.command)),
+                        app::kButtonsOKExclamation);
         return;
     }
-    if (taken) return;
     // A command that a disconnect cut short is said whatever the request asks.
     const auto& comm = ctx->CommService();
-    if (write.sayNotTaken || (comm && (!comm->IsOnline() || comm->DisconnectPending())))
-        ctx->MsgBox(GetLangText(ctx, "error_command_not_taken", platform::Variant::Str(write.command)),
-                    app::kButtonsOKExclamation);
+    if (command.letGo || command.sayNotTaken || (comm && (!comm->IsOnline() || comm->DisconnectPending())))
+        ctx->MsgBox(NotTakenText(ctx, command, ends), app::kButtonsOKExclamation);
 }
 
-void ConfirmedGroupWriter::Ended(const platform::P<rt::DTMContext>& ctx, const Running& write, bool taken) {
+std::string ConfirmedGroupWriter::NotTakenText(const platform::P<rt::DTMContext>& ctx, const Running& command,
+                                               const std::vector<rt::WriteEnd>& ends) {
+    using platform::Variant;
+    const Variant name = Variant::Str(command.command);
+    const auto heldBack = [](const rt::WriteEnd& end) { return end.heldBack != rt::TransactionResult::HeldBack::No; };
+    if (std::any_of(ends.begin(), ends.end(), Taken)) {
+        std::string parts;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            if (Taken(ends[i])) continue;
+            const Variant label = Variant::Str(LabelOf(command.writes[i].write));
+            if (!parts.empty()) parts += "; ";
+            if (heldBack(ends[i]))
+                parts += GetLangText(ctx, "txt_part_held_back", label, Variant::Str(rt::HeldBackText(ends[i].heldBack)));
+            else if (ends[i].answer == rt::WriteAnswer::Refused)
+                parts += GetLangText(ctx, "txt_part_not_taken", label);
+            else
+                parts += GetLangText(ctx, "txt_part_answer_unknown", label);
+        }
+        return GetLangText(ctx, "error_command_taken_in_part", name, Variant::Str(parts));
+    }
+    // Nothing went out: the DTM held the first write back, and the others with it.
+    if (std::all_of(ends.begin(), ends.end(), heldBack))
+        return GetLangText(ctx, "error_command_held_back", name, Variant::Str(LabelOf(command.writes.front().write)),
+                           Variant::Str(rt::HeldBackText(ends.front().heldBack)));
+    const bool refused = std::any_of(ends.begin(), ends.end(),
+                                     [](const rt::WriteEnd& end) { return end.answer == rt::WriteAnswer::Refused; });
+    // With its page open, a command without an answer is said not carried out.
+    return GetLangText(ctx, refused || !command.letGo ? "error_command_not_taken" : "error_command_answer_unknown", name);
+}
+
+void ConfirmedGroupWriter::Ended(const platform::P<rt::DTMContext>& ctx, const Sent& write, bool taken) {
     auto& element = ElementOf(write.write);
     CommandsOnTheWay* way = TakeOff(write.serial, element);
     if (!way) return;

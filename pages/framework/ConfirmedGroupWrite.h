@@ -1,8 +1,9 @@
 #pragma once
 // The confirmed group write: how a page sends one command or setting to the
-// device. The user confirms the dictionary's question (Yes/No, No as
-// default); then, unless the page's group is still busy, the group gets the
-// write and the read-backs and starts, the page being told the end through
+// device, one write or a few that go out together. The user confirms the
+// dictionary's question (Yes/No, No as default; a request without one asks
+// nothing); then, unless the page's group is still busy, the group gets the
+// writes and the read-backs and starts, the page being told the end through
 // its IPrivateProcess. A start the runtime refuses closes the group's
 // connection and shows "error_at_write_status".
 //
@@ -38,7 +39,14 @@
 // write the device did not carry out ("error_command_not_taken", naming the
 // command) when the request asks for it or the connection to the device is
 // gone or going.
-// A started write marks the element as changed online.
+// What is said of a command of several writes, or of one that the DTM held
+// back, is judged by all of its writes: the device carried it out when it
+// took every write; a command none of whose writes went out, the DTM having
+// held them back, is said with the DTM's reason ("error_command_held_back",
+// naming the element); one whose writes the device took in part is said so,
+// naming each write it did not carry out, refused, unanswered or held back
+// ("error_command_taken_in_part").
+// A started write marks its element as changed online.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -54,19 +62,22 @@
 namespace dtm {
 
 struct GroupWriteRequest {
-    std::string promptKey;  // the question's dictionary key, "%1" = arg1
+    std::string promptKey;  // the question's dictionary key, "%1" = arg1; empty: none is asked
     std::string arg1;
     platform::rt::El write;
     // The element's value before the caller set it (the value as it is when
     // the caller set nothing, as for a typed value).
     platform::Variant previous;
+    // Further writes of the command, after `write` in this order, each
+    // sending the value its element holds (set as a typed value is).
+    std::vector<platform::rt::El> moreWrites;
     std::vector<platform::rt::El> reads;  // read back in the same transfer, after the write
     // Run when the write goes ahead (confirmed, the group free), before the
     // connection is opened; may be empty.
     std::function<void()> beforeWrite;
     // A write the device did not carry out is said, naming arg1 as the command.
     bool sayNotTaken = false;
-    // Run when the device took the write, also when the page has closed by
+    // Run when the device took the writes, also when the page has closed by
     // then (so it must not use the page); may be empty.
     std::function<void()> whenTaken;
     // The page's trace lines (member, then the details; nullptr: no line).
@@ -96,21 +107,25 @@ public:
 
     // `page` is the transfer's IPrivateProcess (error 13 when it is none).
     GroupWriteResult Write(PageBase& page, platform::rt::TransGrp& group, const GroupWriteRequest& request);
-    // The end of a process of `group`: the write started on it is judged by
-    // its own transaction result (the read-backs do not count); any other
-    // process, or none running, gives None.
+    // The end of a process of `group`: the writes started on it are judged
+    // by their own transaction results (the read-backs do not count), Taken
+    // when the device took every one; any other process, or none running,
+    // gives None.
     GroupWriteEnd Finished(PageBase& page, const platform::rt::TransGrp& group, const std::string& invokeId);
-    // The page closes (before it releases its group): a write that has not
-    // gone out is cut short; one that has is left to its answer.
+    // The page closes (before it releases its group): writes none of which
+    // has gone out are cut short; once one has, all are left to their answers.
     void PageClosed(PageBase& page);
     // How many elements, of every instance, have commands on their way.
     static size_t ElementsWithCommandsOnTheirWay();
 
 private:
-    struct Running {
+    struct Sent {
         platform::rt::El write;
         platform::Variant sent;
-        uint64_t serial = 0;   // names the command on its element's list
+        uint64_t serial = 0;  // names the command on its element's list
+    };
+    struct Running {
+        std::vector<Sent> writes;
         std::string invokeId;  // the group's
         std::string command;
         bool sayNotTaken = false;
@@ -119,16 +134,20 @@ private:
         const char* traceNotTaken = nullptr;
         bool letGo = false;  // its page closed with all of the instance's
     };
-    // The device's answer to the write: the element as Ended leaves it, the
-    // request's step when taken, the message (and with the page, its trace)
-    // when not; for a write let go with all pages, the message in any case.
-    static void Judge(const platform::P<platform::rt::DTMContext>& ctx, const Running& write,
-                      platform::rt::WriteAnswer answer, const PageBase* page);
+    // What became of the writes (one end each, in order): each element as
+    // Ended leaves it, the request's step when all were taken, the message
+    // (and with the page, its trace) when not; for writes let go with all
+    // pages, the message in any case.
+    static void Judge(const platform::P<platform::rt::DTMContext>& ctx, const Running& command,
+                      const std::vector<platform::rt::WriteEnd>& ends, const PageBase* page);
+    // What the DTM says of a command not carried out whole; "" for nothing.
+    static std::string NotTakenText(const platform::P<platform::rt::DTMContext>& ctx, const Running& command,
+                                    const std::vector<platform::rt::WriteEnd>& ends);
     // The write is over: the element holds what the commands still on their
     // way to it, the device's answers and reads leave there.
-    static void Ended(const platform::P<platform::rt::DTMContext>& ctx, const Running& write, bool taken);
-    // Takes the command off its element's list without judging it.
-    static void Forget(const Running& write);
+    static void Ended(const platform::P<platform::rt::DTMContext>& ctx, const Sent& write, bool taken);
+    // Takes the command's writes off their elements' lists without judging them.
+    static void Forget(const Running& command);
 
     std::optional<Running> running_;
 };

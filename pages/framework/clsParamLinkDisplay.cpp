@@ -5,8 +5,11 @@
 #include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "pages/framework/clsParamLink.h"
 #include "platform/com/Error.h"
+#include "platform/com/VbText.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/Parameters.h"
+#include "platform/rt/TransactionDocuments.h"
+#include "platform/rt/TransactionResult.h"
 #include "platform/ui/Picture.h"
 
 namespace dtm {
@@ -15,6 +18,7 @@ using platform::P;
 using platform::Variant;
 namespace com = platform::com;
 namespace ctl = platform::ctl;
+namespace rt = platform::rt;
 
 namespace {
 
@@ -34,6 +38,12 @@ constexpr IconRule kFlagRules[] = {
 constexpr int32_t kFlagDynamic = 0x2;
 constexpr int32_t kFlagLocked = 0x1;
 constexpr int32_t kFlagsRecomputed = 0xF004;
+
+// The element's last request was not sent because the runtime held it back, for a reason it gave.
+bool HeldBackByTheDtm(const clsDataElement& element) {
+    return (element.StatusFlags() & rt::kTransportMask) == rt::kTransportNotBuilt &&
+           element.HeldBackReason != rt::TransactionResult::HeldBack::No;
+}
 
 }  // namespace
 
@@ -71,7 +81,9 @@ void clsParamLink::UpdateStatusIcon() {
     for (const auto& rule : kFlagRules) {
         if ((flags & rule.mask) == 0) continue;
         key = rule.picture;
-        if (rule.mask == 0xF00000 && !element.CmdErr.empty())
+        if (rule.mask == 0xF0000 && HeldBackByTheDtm(element))
+            tip = com::vb::Replace(GetDictText("paramicon_HeldBack"), "%1", rt::HeldBackText(element.HeldBackReason));
+        else if (rule.mask == 0xF00000 && !element.CmdErr.empty())
             tip = element.CmdErr;
         else if (rule.mask == 0x4000)
             tip = RangeToolTip();

@@ -5,15 +5,14 @@
 
 #include "blocks/DataModel_P3_FB_AI.h"
 #include "model/elements/LanguageHelpers.h"
-#include "model/elements/clsDataElement.h"
 #include "pages/framework/BlockTabStrip.h"
+#include "pages/framework/ConfirmedGroupWrite.h"
 #include "pages/framework/MarkedUpload.h"
 #include "pages/framework/clsParamLink.h"
 #include "pages/parameterisation/FormTable.h"
 #include "platform/app/MessageBox.h"
 #include "platform/com/Error.h"
 #include "platform/rt/DTMContext.h"
-#include "platform/rt/DtmCommService.h"
 #include "platform/rt/IPrivateDataModel.h"
 #include "platform/rt/OnlineService.h"
 #include "platform/rt/Parameters.h"
@@ -77,22 +76,9 @@ void ctlSimuCh::InitControls() {
 
 bool ctlSimuCh::ExitControls() {
     BlockIndexedPage::ExitControls();
-    // Asked before the release, which drops a transfer whose writes have not begun.
-    if (SendWaits()) {
-        const auto ctx = GetContext();
-        ctx->MsgBox(GetLangText(ctx, "error_command_not_sent", Variant::Str(cmdTransfer->Caption())),
-                    app::kButtonsOKExclamation);
-    }
+    writer_.PageClosed(*this);
     if (m_TransGrp) m_TransGrp->ReleaseGroup();
     return true;
-}
-
-bool ctlSimuCh::SendWaits() const {
-    const auto ctx = GetContext();
-    if (!m_TransGrp || !m_TransGrp->IsBusy() || !ctx || !ctx->OnlineService()) return false;
-    // The simulation record is the transfer's first write.
-    const auto simulate = com::Deref(ctx->Parameters()).Item(GetAIBlockPrefix(BlockIndex()) + "SIMULATE/");
-    return ctx->OnlineService()->WriteWaits(com::Deref(simulate), m_TransGrp->GroupInvokeId());
 }
 
 bool ctlSimuCh::ShowsAIBlock() const {
@@ -136,39 +122,17 @@ void ctlSimuCh::cmdRead_Click() {
 
 void ctlSimuCh::OnProcessFinished(const std::string& invokeId, const Variant&) {
     // cmdRead's upload ends here too; only the page's own transfer is judged.
-    if (!m_TransGrp || !m_TransGrp->OwnsInvokeId(invokeId)) return;
-    const auto ctx = GetContext();
-    if (!ctx || !ctx->CommService()) return;
-    for (const auto& result : ctx->CommService()->GetTransactionResults(invokeId)) {
-        if (!result.IsWrite || !result.Failed) continue;
-        Trace("OnProcessFinished", "Not carried out by the device");
-        ctx->MsgBox(GetLangText(ctx, "error_command_not_taken", Variant::Str(cmdTransfer->Caption())),
-                    app::kButtonsOKExclamation);
-        return;
-    }
+    if (m_TransGrp) writer_.Finished(*this, *m_TransGrp, invokeId);
 }
 
 void ctlSimuCh::cmdTransfer_Click() {
     Trace("cmdTransfer_Click", "");
     if (!ShowsAIBlock()) return;
     const auto ctx = GetContext();
-    // The running transfer is not joined: the values set now are not sent.
-    if (m_TransGrp->IsBusy()) {
-        ctx->MsgBox(GetLangText(ctx, "error_command_running", Variant::Str(cmdTransfer->Caption())),
-                    app::kButtonsOKExclamation);
-        return;
-    }
     const auto& params = com::Deref(com::Deref(ctx).Parameters());
     const std::string prefix = GetAIBlockPrefix(BlockIndex());
     const auto simulate = params.Item(prefix + "SIMULATE/");
     const auto target = params.Item(prefix + "TARGET_MODE");
-    // The page's writes are checked against the level the elements require.
-    for (const auto& element : {simulate, target}) {
-        if (ctx->UserLevel() < dynamic_cast<clsDataElement&>(com::Deref(element)).RequiredUserLevel) {
-            ctx->MsgBox(GetLangText(ctx, "error_user_level_too_low"), app::kButtonsOKExclamation);
-            return;
-        }
-    }
     std::vector<platform::P<rt::IPrivateDataElement>> writes{simulate, target};
     if (com::CInt(target->TransientValue()) == kManualMode) writes.push_back(params.Item(prefix + "OUT/"));
     // The writes go out together or not at all: a value the device's coding
@@ -182,17 +146,19 @@ void ctlSimuCh::cmdTransfer_Click() {
             return;
         }
     }
-    if (m_TransGrp->OpenConnection() == 0) {
-        Trace("cmdTransfer_Click", "OpenConnection successfull");
-        for (const auto& element : writes) m_TransGrp->AddRequest(element, true);
-        m_TransGrp->AddRequest(params.Item(prefix + "MODE_BLK/"), false);
-    }
-    const auto callback = std::dynamic_pointer_cast<rt::IPrivateProcess>(Keep());
-    if (m_TransGrp->Execute(callback, true, true) != 0) {
-        m_TransGrp->CloseConnection();
-        ctx->MsgBox(GetLangText(ctx, "error_at_write_status"), app::kButtonsOKOnly);
-        Trace("cmdTransfer_Click", "Error at write status");
-    }
+    // No question is asked; the values are those the rows hold.
+    GroupWriteRequest request;
+    request.arg1 = cmdTransfer->Caption();
+    request.write = simulate;
+    request.previous = simulate->TransientValue();
+    request.moreWrites.assign(writes.begin() + 1, writes.end());
+    request.reads = {params.Item(prefix + "MODE_BLK/")};
+    request.sayNotTaken = true;
+    request.traceMember = "cmdTransfer_Click";
+    request.traceOpened = "OpenConnection successfull";
+    request.traceRefused = "Error at write status";
+    request.traceNotTaken = "Not carried out by the device";
+    writer_.Write(*this, com::Deref(m_TransGrp), request);
 }
 
 }  // namespace dtm

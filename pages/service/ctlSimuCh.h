@@ -10,17 +10,19 @@
 // unbound and both buttons disabled and inert; cmdTransfer needs the user
 // level the SIMULATE record requires at the click.
 //
-// A click that does nothing says why: cmdRead while an upload runs
-// ("error_upload_running"), cmdTransfer while the page's transfer runs
-// ("error_command_running"). A page released before its transfer's writes
-// began (its window closed, or another tab chosen) says that the values were
-// not sent ("error_command_not_sent"); once they began, they all go out.
-// A transfer whose end the page hears says when the device did not carry
-// out one of its writes (refused or unanswered: "error_command_not_taken").
+// cmdTransfer sends its writes as one confirmed group write (without a
+// question), which says what became of them as every command page does:
+// a click while the page's transfer runs ("error_command_running"), a page
+// released before the first write went out (its window closed, or another
+// tab chosen: "error_command_not_sent"; once one went out, they all go out),
+// a Send the device did not carry out, or only in part, or that the DTM held
+// back, also after its window closed. cmdRead while an upload runs says that
+// it read nothing ("error_upload_running").
 #include <cstdint>
 #include <string>
 
 #include "pages/framework/BlockIndexedPage.h"
+#include "pages/framework/ConfirmedGroupWrite.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/IPrivateDataElement.h"
 #include "platform/rt/IPrivateProcess.h"
@@ -40,7 +42,7 @@ public:
     const platform::P<platform::rt::TransGrp>& TransferGroup() const { return m_TransGrp; }
 
     void OnProcessProgress(const std::string&, int16_t, const platform::Variant&) override {}
-    // The end of cmdTransfer's transfer: a write the device did not carry out is said.
+    // The end of cmdTransfer's transfer: what became of the Send is said.
     void OnProcessFinished(const std::string& invokeId, const platform::Variant& extraData) override;
 
     platform::P<platform::ui::CommandButton> cmdRead, cmdTransfer;
@@ -55,8 +57,6 @@ protected:
 private:
     // The page shows an AI block ("~/BLOCK/n" is "AI").
     bool ShowsAIBlock() const;
-    // A transfer of cmdTransfer runs and none of its writes has gone out yet.
-    bool SendWaits() const;
     void cmdRead_Click();
     void cmdTransfer_Click();
     // Why the device's coding cannot take the element's value (the model's
@@ -65,6 +65,7 @@ private:
                                    const platform::P<platform::rt::IPrivateDataElement>& element);
 
     platform::P<platform::rt::TransGrp> m_TransGrp;
+    ConfirmedGroupWriter writer_;
 };
 
 }  // namespace dtm

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/com/Variant.h"
+#include "platform/rt/TransactionResult.h"
 
 namespace platform::com {
 class PropertyBag;
@@ -42,6 +43,10 @@ public:
     virtual int32_t DeviceUnit() const { return 0; }
     // The unit code of TransientValue; 0 when the element has none.
     virtual int32_t TransientUnit() const { return 0; }
+    // Why the runtime itself held back the element's last request (its
+    // transport bits then kTransportNotBuilt); No when it did not.
+    virtual TransactionResult::HeldBack HeldBackReason() const { return TransactionResult::HeldBack::No; }
+    virtual void HeldBackReason(TransactionResult::HeldBack /*reason*/) {}
 
     virtual bool InitNew(P<DtmRuntimeGlobal> probe, Ctx ctx) = 0;
     // True; an entry the element cannot read it tells the context (EntryNotTaken).

@@ -32,6 +32,10 @@ public:
     // (IsUploadParam, IsDownloadParam), if the model has one: an upload that
     // reads it reads it first and chooses the rest by the value read.
     virtual El TransferChoiceElement() const { return nullptr; }
+    // Whether the value of TransferChoiceElement decides if an upload reads
+    // the element (it reads it at one value and not at another): an upload
+    // whose read of the choice element fails reads none of these.
+    virtual bool ChoiceDecidesUpload(const El& /*pda*/) const { return false; }
     // CommObj is the transaction of one request (slot, index, data, error info).
     virtual bool BuildTransactionRequest(Ctx ctx, P<com::Object> CommObj, bool bDownLoad, El pda) = 0;
     virtual bool ReadTransactionResponse(Ctx ctx, P<com::Object> CommObj, bool bDownLoad, El pda) = 0;

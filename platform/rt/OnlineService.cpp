@@ -235,8 +235,10 @@ struct OnlineService::Transfer {
     std::set<uint32_t> unitAddresses;
     std::set<uint32_t> unitsRead;
     std::set<uint32_t> unitsUnknown;
-    // Why the step on its way was held back by the transfer itself.
-    TransactionResult::HeldBack stepHeldBack = TransactionResult::HeldBack::No;
+    // Why the step on its way was held back by the transfer itself, and
+    // whether a write of the transfer was.
+    TransactionResult::HeldBack stepHeld = TransactionResult::HeldBack::No;
+    bool writeHeld = false;
     int32_t elementCount = 0;
     P<Transaction> trans;  // the one on the bus
     bool started = false;
@@ -305,6 +307,18 @@ void UnitWritesFirst(std::vector<Step>& steps, const std::set<uint32_t>& unitAdd
     std::stable_partition(steps.begin(), reads, [&](const Step& step) {
         return unitAddresses.count(AddressKey(*step.elements.front())) != 0;
     });
+}
+
+// The frame's upload read the element that decides its choice: every
+// result at its address is in, and good.
+bool ChoiceRead(const OnlineService::Transfer& transfer) {
+    bool read = false;
+    for (const auto& result : transfer.results) {
+        if (!SameAddress(*result.DataElement, *transfer.choiceElement)) continue;
+        if (result.Failed) return false;
+        read = true;
+    }
+    return read;
 }
 
 // The step writes the element, or the record it belongs to.
@@ -384,20 +398,43 @@ void OnlineService::ChooseUploadReads(Transfer& transfer, const P<DTMContext>& c
     transfer.restToChoose = true;
 }
 
-void OnlineService::ChooseRestOfUpload(Transfer& transfer) const {
+void OnlineService::ChooseRestOfUpload(Transfer& transfer, bool connected) const {
     if (!transfer.restToChoose) return;
     transfer.restToChoose = false;
     const auto ctx = context_.lock();
     if (!ctx) return;
+    auto& params = com::Deref(ctx->Parameters());
+    const auto model = params.DataModel();
+    // Not read (no answer, or an error), the choice element leaves unknown
+    // which of the elements it decides the device holds: none of them is read.
+    const bool choiceKnown = connected && ChoiceRead(transfer);
     std::vector<El> rest;
-    ForEachInScope(com::Deref(ctx->Parameters()), transfer.scope, [&](const El& el) {
-        if (el->IsUploadParam(ctx) && !SameAddress(*el, *transfer.choiceElement)) rest.push_back(el);
+    std::vector<El> notRead;
+    ForEachInScope(params, transfer.scope, [&](const El& el) {
+        if (SameAddress(*el, *transfer.choiceElement)) return;
+        if (!choiceKnown && model && model->ChoiceDecidesUpload(el))
+            (connected ? notRead : rest).push_back(el);  // unconnected, every element hears of it
+        else if (el->IsUploadParam(ctx))
+            rest.push_back(el);
     });
     const size_t from = transfer.steps.size();
     AddReadSteps(rest, transfer.steps);
     for (size_t i = from; i < transfer.steps.size(); ++i)
         transfer.elementCount += static_cast<int32_t>(transfer.steps[i].elements.size());
     UnitsOfValues(transfer);
+    // Counted as their reads would count them, each with its result.
+    std::vector<Step> heldBack;
+    AddReadSteps(notRead, heldBack);
+    for (const Step& step : heldBack)
+        for (const auto& el : step.elements) {
+            TransactionResult result;
+            result.DataElement = el;
+            result.Failed = true;
+            result.Held = TransactionResult::HeldBack::ChoiceUnknown;
+            transfer.results.push_back(std::move(result));
+            ++transfer.elementCount;
+        }
+    if (!heldBack.empty()) transfer.ok = false;
 }
 
 bool OnlineService::StartCommand(const std::string& invokeId, const std::string& elementName,
@@ -565,7 +602,7 @@ void OnlineService::Connected(const std::shared_ptr<Transfer>& transfer, bool on
     if (!online) {
         auto ctx = context_.lock();
         transfer->ok = false;
-        ChooseRestOfUpload(*transfer);  // every element of the transfer hears of it
+        ChooseRestOfUpload(*transfer, false);  // every element of the transfer hears of it
         for (; transfer->next < transfer->steps.size(); ++transfer->next) {
             for (const auto& el : transfer->steps[transfer->next].elements) {
                 transfer->results.push_back({});
@@ -630,6 +667,7 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
     auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
     auto trans = std::make_shared<Transaction>();
     bool built = false;
+    transfer->stepHeld = TransactionResult::HeldBack::No;
     try {
         if (const auto& coded = step.coded) {
             trans->TransSlot(coded->TransSlot());
@@ -640,21 +678,36 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
         } else {
             built = model && model->BuildTransactionRequest(ctx, trans, step.write, step.elements.front());
         }
+        // A page's command goes out whole: from a write of a group that
+        // was held back on, the group's writes do not go out.
+        if (built && step.write && transfer->kind == Kind::Group && transfer->writeHeld) {
+            built = false;
+            transfer->stepHeld = transfer->unitsUnknown.empty() ? TransactionResult::HeldBack::CommandHeldBack
+                                                                : TransactionResult::HeldBack::CommandUnitUnknown;
+        }
         // A value goes out in the unit the device holds, which a unit that
         // could not be read leaves unknown: then it does not go out, nor
-        // any other write of a group (a page's command goes out whole).
-        transfer->stepHeldBack = TransactionResult::HeldBack::No;
+        // any other write of a group.
         if (built && step.write && !transfer->unitAddresses.count(AddressKey(*step.elements.front()))) {
             if (transfer->kind == Kind::Group && !transfer->unitsUnknown.empty()) {
                 built = false;
-                transfer->stepHeldBack = TransactionResult::HeldBack::CommandUnitUnknown;
+                transfer->stepHeld = TransactionResult::HeldBack::CommandUnitUnknown;
             }
             for (const auto& unit : model->UnitElementsOf(ctx, step.elements.front()))
                 if (transfer->unitsUnknown.count(AddressKey(*unit))) {
                     built = false;
-                    transfer->stepHeldBack = TransactionResult::HeldBack::UnitUnknown;
+                    transfer->stepHeld = TransactionResult::HeldBack::UnitUnknown;
                 }
-            if (built) model->ExpressInDeviceUnits(ctx, trans, step.elements.front());
+            if (built) {
+                try {
+                    model->ExpressInDeviceUnits(ctx, trans, step.elements.front());
+                } catch (...) {
+                    // The error names the value and the units.
+                    app::ErrorSink::Instance().RecordCurrentException("OnlineService-ExpressInDeviceUnits");
+                    built = false;
+                    transfer->stepHeld = TransactionResult::HeldBack::NotInDeviceUnit;
+                }
+            }
         }
         // Nor is a number read whose unit the device did not tell: it would
         // be taken in a unit the device may not hold.
@@ -663,12 +716,13 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
                 for (const auto& unit : model->UnitElementsOf(ctx, el))
                     if (!Carries(step, unit) && transfer->unitsUnknown.count(AddressKey(*unit))) {
                         built = false;
-                        transfer->stepHeldBack = TransactionResult::HeldBack::UnitUnknown;
+                        transfer->stepHeld = TransactionResult::HeldBack::UnitUnknown;
                     }
     } catch (...) {
         app::ErrorSink::Instance().RecordCurrentException("OnlineService-BuildTransactionRequest");
         built = false;
     }
+    if (step.write && transfer->stepHeld != TransactionResult::HeldBack::No) transfer->writeHeld = true;
     transfer->trans = trans;
     DtmCommService* comm = ctx ? ctx->CommService().get() : nullptr;
     int32_t failure = kTransportNotBuilt;
@@ -727,13 +781,19 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
 
     comm.TakeRepeatRequest();
     comm.TakeReadBackRequests();
+    const auto heldBack = status == kTransportNotBuilt ? transfer->stepHeld : TransactionResult::HeldBack::No;
     bool first = true;
+    // A unit read ahead (one element) leaves the element's response errors
+    // of earlier requests: only what its own answer set there fails it.
+    const int32_t unitErrorsBefore = step.unitAhead ? step.elements.front()->StatusFlags() & kResponseErrorMask : 0;
     for (const auto& el : step.elements) {
         const int32_t flags = el->StatusFlags();
         const int32_t now = (flags & ~kTransportMask) | status;
+        const bool reasonChanged = el->HeldBackReason() != heldBack;
         try {
             const DeviceAnswerScope answer(params);
-            if (now != flags) {
+            if (reasonChanged) el->HeldBackReason(heldBack);
+            if (now != flags || reasonChanged) {
                 el->StatusFlags(now);
                 params.NotifyChange(el, "");
             }
@@ -761,7 +821,9 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
         transfer->unitsRead.erase(stepAddress);
     }
     for (const auto& el : step.elements) {
-        const bool failed = status != kTransportOk || errorInfo || (el->StatusFlags() & kResponseErrorMask) != 0;
+        const int32_t errors = el->StatusFlags() & kResponseErrorMask;
+        const bool ownErrors = errors != 0 && (!step.unitAhead || errors != unitErrorsBefore);
+        const bool failed = status != kTransportOk || errorInfo || ownErrors;
         if (failed) transfer->ok = false;
         if (failed && !step.write && carriesUnit) transfer->unitsUnknown.insert(stepAddress);
         // The results are those of the requests made: a page that judges them
@@ -772,7 +834,9 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
         result.IsWrite = step.write;
         result.Failed = failed;
         result.Answered = status == kTransportOk;
-        if (status == kTransportNotBuilt) result.NotSent = transfer->stepHeldBack;
+        if (status == kTransportNotBuilt) result.Held = transfer->stepHeld;
+        if (!step.write && status == kTransportOk && (el->StatusFlags() & kResponseErrorMask) == kResponseNotTaken)
+            result.Held = TransactionResult::HeldBack::NotInRowUnit;
         transfer->results.push_back(std::move(result));
     }
 
@@ -797,7 +861,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
 
 void OnlineService::Advance(const std::shared_ptr<Transfer>& transfer) {
     ++transfer->next;
-    if (transfer->next >= transfer->steps.size() && !transfer->cancelled) ChooseRestOfUpload(*transfer);
+    if (transfer->next >= transfer->steps.size() && !transfer->cancelled) ChooseRestOfUpload(*transfer, true);
     Progress(*transfer, transfer->next < transfer->steps.size() && !transfer->cancelled);
     RunStep(transfer);
 }
@@ -827,8 +891,8 @@ void OnlineService::Finish(const std::shared_ptr<Transfer>& transfer) {
     auto ctx = context_.lock();
     if (ctx && ctx->CommService()) ctx->CommService()->RecordTransactionResults(transfer->id, transfer->results);
     for (auto& [step, judge] : transfer->followers) {
-        app::EventLoop::Instance().Post([judge = std::move(judge), answer = AnswerOf(ResultOf(*transfer, transfer->steps[step]))] {
-            judge(answer);
+        app::EventLoop::Instance().Post([judge = std::move(judge), end = EndOf(ResultOf(*transfer, transfer->steps[step]))] {
+            judge(end);
         });
     }
     transfer->followers.clear();
@@ -916,11 +980,12 @@ bool OnlineService::FollowWrite(const IPrivateDataElement& el, const std::string
     for (size_t i = 0; i < transfer->steps.size(); ++i) {
         const Step& step = transfer->steps[i];
         if (!step.write || !Writes(step, el)) continue;
-        if (!step.sent) return false;
         if (const TransactionResult* result = ResultOf(*transfer, step)) {
-            judge(AnswerOf(result));
+            judge(EndOf(result));
             return true;
         }
+        // A write that waits goes out only when the group's writes have begun.
+        if (!step.sent && !WritesBegun(*transfer)) return false;
         transfer->followers.emplace_back(i, std::move(judge));
         return true;
     }

@@ -82,12 +82,14 @@ public:
     // id, only that group's.
     bool WriteWaits(const IPrivateDataElement& el, const std::string& invokeId = {}) const;
     // The device's answer to that group's write of the element (or of the
-    // record it belongs to) once the write has gone out: `judge` gets what
-    // became of it (taken, refused, or no answer came), at once when the
-    // answer is in, else posted when the transfer ends. False, and `judge` is
-    // never called, when the group's transfer runs no such write or the write
-    // has not gone out.
-    using WriteJudge = std::function<void(WriteAnswer answer)>;
+    // record it belongs to) once the write no longer waits to be dropped
+    // with its group: it has gone out or been held back, or a write of the
+    // group before it has gone out. `judge` gets what became of it (taken,
+    // refused, no answer came, or held back and why), at once when that is
+    // known, else posted when the transfer ends. False, and `judge` is never
+    // called, when the group's transfer runs no such write, or the write
+    // waits and none of the group's writes has gone out.
+    using WriteJudge = std::function<void(WriteEnd end)>;
     bool FollowWrite(const IPrivateDataElement& el, const std::string& invokeId, WriteJudge judge);
     // A transaction group's requests: its writes as a download writes them,
     // then its reads, one transaction per distinct address (one result per
@@ -130,7 +132,10 @@ private:
     // The frame's upload's reads: all of them, or those of the element that
     // decides the choice first and the rest once it is read (or none is sent).
     void ChooseUploadReads(Transfer& transfer, const P<DTMContext>& ctx) const;
-    void ChooseRestOfUpload(Transfer& transfer) const;
+    // The rest, once the choice element's read is done. When that read failed,
+    // the elements the choice decides are not read, each a failed result of
+    // its own; unconnected, they are among the reads that all fail.
+    void ChooseRestOfUpload(Transfer& transfer, bool connected) const;
     void Send(const std::shared_ptr<Transfer>& transfer);
     void Answered(const std::shared_ptr<Transfer>& transfer, int32_t status);
     // The answer to a transaction the transfer sent, if the transfer is still queued.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,39 @@ std::vector<El> Scope(const DTMContext& ctx, const std::string& path) {
     return com::Deref(ctx.Parameters()).StartingWith(path);
 }
 
+// The elements whose values say in which unit other elements' values are,
+// as the data model names them.
+std::unordered_set<const IPrivateDataElement*> UnitElements(Parameters& params, const P<DTMContext>& ctx) {
+    std::unordered_set<const IPrivateDataElement*> units;
+    const auto model = params.DataModel();
+    if (!model) return units;
+    for (const auto& el : params)
+        for (const auto& unit : model->UnitElementsOf(ctx, el)) units.insert(unit.get());
+    return units;
+}
+
+// A unit element's node, taken as the same change made offline is: the
+// values of its unit are converted into the new one (those the document
+// gives take theirs afterwards). A unit element given no value, or whose
+// change its block refuses, keeps its value, and the node is refused.
+bool TakeUnitNode(Parameters& params, const El& owner, const P<xml::Element>& node, const P<DTMContext>& ctx) {
+    const Variant before = owner->TransientValue();
+    if (!owner->ReadFromDtmVariable(node, ctx)) return false;
+    const Variant taken = owner->TransientValue();
+    if (taken.IsEmpty()) {
+        owner->TransientValue(before);
+        return false;
+    }
+    if (com::Identical(taken, before)) return true;
+    try {
+        params.NotifyChange(owner, "");
+    } catch (const com::ComError&) {
+        owner->TransientValue(before);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ParameterService::GetParameters(const P<DTMContext>& ctx, const std::string& path, int32_t flags) {
@@ -98,15 +132,23 @@ bool ParameterService::SetParameters(const std::string& document, const P<DTMCon
     std::vector<std::pair<P<xml::Element>, El>> refused;
     try {
         const NodeOwners owners(Scope(context, path));
-        for (const auto& node : nodes) {
-            const Variant name = node->GetAttribute("name");
-            if (!name.IsString()) continue;
-            El owner = owners.OwnerOf(name.StrRef());
-            if (owner && owner->ReadFromDtmVariable(node, ctx)) {
-                anyTaken = true;
-                taken.emplace_back(node, owner);
-            } else {
-                refused.emplace_back(node, owner);
+        // The unit elements first, each as its change made offline, so that
+        // every other node finds its element in the unit the document gives.
+        const auto units = UnitElements(params, ctx);
+        for (const bool unitNodes : {true, false}) {
+            for (const auto& node : nodes) {
+                const Variant name = node->GetAttribute("name");
+                if (!name.IsString()) continue;
+                El owner = owners.OwnerOf(name.StrRef());
+                if ((owner && units.contains(owner.get())) != unitNodes) continue;
+                const bool took = owner && (unitNodes ? TakeUnitNode(params, owner, node, ctx)
+                                                      : owner->ReadFromDtmVariable(node, ctx));
+                if (took) {
+                    anyTaken = true;
+                    taken.emplace_back(node, owner);
+                } else {
+                    refused.emplace_back(node, owner);
+                }
             }
         }
         // A node may need what another node of the same document brings: a
@@ -116,7 +158,9 @@ bool ParameterService::SetParameters(const std::string& document, const P<DTMCon
         // may give the element's block. So once the data set has worked the
         // document out, the refused nodes are tried again, and so are the
         // nodes whose element has since taken another unit.
-        const bool retry = std::any_of(refused.begin(), refused.end(), [](const auto& entry) { return !!entry.second; });
+        // A unit node is taken or refused once: its block has judged it.
+        const auto retried = [&](const auto& entry) { return entry.second && !units.contains(entry.second.get()); };
+        const bool retry = std::any_of(refused.begin(), refused.end(), retried);
         if (retry) {
             std::vector<int32_t> unitsTaken;
             for (const auto& entry : taken) unitsTaken.push_back(entry.second->TransientUnit());
@@ -130,7 +174,7 @@ bool ParameterService::SetParameters(const std::string& document, const P<DTMCon
             } workedOut(params);
             const size_t before = refused.size();
             std::erase_if(refused, [&](const auto& entry) {
-                return entry.second && entry.second->ReadFromDtmVariable(entry.first, ctx);
+                return retried(entry) && entry.second->ReadFromDtmVariable(entry.first, ctx);
             });
             anyTaken = anyTaken || refused.size() < before;
         }

@@ -16,8 +16,13 @@ public:
     // Each DtmVariable goes only to its own element in scope: the exact path,
     // else the one path ending in "/" + name (a name that ends several paths,
     // a record header or an unknown path is skipped and counts as dropped).
-    // A node refused is tried again once the others were taken and the data
-    // set worked them out. True when every node's value was taken; False when
+    // The nodes of unit elements (those the data model names as deciding
+    // another element's unit) go first, each as the same change made offline
+    // (the element notified, so that its block converts the values of that
+    // unit; a unit element given no value, or whose change its block
+    // refuses, keeps its value); then every other node. A node refused is
+    // tried again once the others were taken and the data set worked them
+    // out (a unit node is not: its block has judged it). True when every node's value was taken; False when
     // one was dropped (the others stay taken) or there was none. Malformed
     // XML or a root other than FDT: False, nothing touched. Otherwise runs
     // between BeginSetParameters and EndSetParameters of the collection

@@ -30,6 +30,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/UserControl.h"
+#include "platform/xml/Dom.h"
 
 namespace dtm::frame {
 void PrintTo(SimulatedDevice::Model model, std::ostream* out) { *out << SimulatedDevice::ModelName(model); }
@@ -339,6 +340,26 @@ Variant UnitCodeFrom32768(const Target& s) {
     return Integer(s.el, Cycle(kCodes, s.ordinal));
 }
 
+// Unit codes the DTM's lists lack, as a device may report them: each unit
+// element one of a code past the table, one of the table of another quantity
+// (a linear density, kg/m) and the per cent, whose text "%" a constant unit
+// of the DTM's has too, the first of them its list lacks; every other AI
+// block's channel a code that names no measured value.
+Variant UnitCodeOutsideTheList(const Target& s) {
+    const clsDataElement& el = s.el;
+    if (el.ValueType == kU16 && el.Name.ends_with("/AI/CHANNEL"))
+        return el.BlockNumber % 2 == 1 ? Integer(el, 65535) : Variant();
+    if (!IsUnitElement(el)) return {};
+    static const std::vector<int64_t> kCodes = {65535, 1115, 1342};
+    const auto list = ListOf(el);
+    for (size_t i = 0; i < kCodes.size(); ++i) {
+        const int64_t code = Cycle(kCodes, s.ordinal + i);
+        if (std::none_of(list.begin(), list.end(), [&](const auto& e) { return e.code == code; }))
+            return Integer(el, code);
+    }
+    return {};
+}
+
 }  // namespace
 
 // ---- Coding ----
@@ -517,6 +538,7 @@ const std::vector<ValueClass>& DeviceValueClasses() {
         {"TextsOfTheUpperHalf", UpperHalfText},
         {"UnitCodesUpTo32767", UnitCodeUpTo32767},
         {"UnitCodesFrom32768", UnitCodeFrom32768},
+        {"UnitCodesListsLack", UnitCodeOutsideTheList},
         {"FloatsWithoutValue", FloatWithoutValue, true},
         {"InfinitiesAndNaN", InfinityOrNaN},
         {"MidValuesThenUnitsAtSelector0", MidValueAtSelector1, false, true},
@@ -745,6 +767,52 @@ void CompareElements(Mismatches& report, const platform::rt::Parameters& paramet
     }
 }
 
+// The errors the context reported to the frame, as "; " and each.
+std::string ErrorsReported(const platform::rt::DTMContext& ctx) {
+    std::string text;
+    for (const std::string& error : ctx.ReportedErrors()) text += "; " + error;
+    return text;
+}
+
+// Compares the instance a document made with the instance a load of the same
+// data set made, where `expected` does not say what an element must hold:
+// every such element's value (a float as Difference compares it,
+// any other by its value) and unit, but for the data-set state and the
+// session's own variables, which a load starts afresh.
+void CompareWithLoad(Mismatches& report, const platform::rt::Parameters& loaded,
+                     const platform::rt::Parameters& documented, const std::vector<Expected>& expected) {
+    std::set<std::string> compared(std::begin(kSessionVariablePaths), std::end(kSessionVariablePaths));
+    for (const Expected& e : expected) compared.insert(e.name);
+    for (const auto& item : loaded) {
+        const auto& want = dynamic_cast<const clsDataElement&>(*item);
+        if (want.ValueType == 0 || want.Name == "~/DataStatus" || compared.count(want.Name)) continue;
+        const clsDataElement* got = ElementOf(documented, want.Name);
+        if (!got) {
+            report.Add(want.Name, "no such element");
+            continue;
+        }
+        const Variant& held = got->TransientValue;
+        std::string what = want.ValueType == kFloat || !IsSameValue(held, want.TransientValue)
+                               ? Difference(want, held, want.TransientValue)
+                               : "";
+        if (got->nTransientUnit != want.nTransientUnit)
+            what += (what.empty() ? "" : "; ") + std::string("unit ") + std::to_string(want.nTransientUnit) + " → " +
+                    std::to_string(got->nTransientUnit);
+        if (!what.empty()) report.Add(want.Name, "as the load took it: " + what);
+    }
+}
+
+// The document with its variable nodes in the reverse order.
+std::string Reversed(const std::string& document) {
+    platform::xml::Document doc;
+    if (!doc.LoadXML(document)) return document;
+    const auto set = doc.SelectSingleNode("FDT/DtmParameter/ParameterSet");
+    if (!set) return document;
+    const auto nodes = set->SelectNodes("fdt:DtmVariable");
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) set->AppendChild(*it);
+    return doc.Xml();
+}
+
 using Address = std::pair<uint8_t, uint8_t>;
 
 // The refusals of a download that the DTM said since error `from`: the
@@ -886,6 +954,7 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
                                               const std::vector<Expected>& expected) {
     Mismatches saved("save and load (the DTM's property bag, through its text)");
     Mismatches document("GetParameters of the whole instance, SetParameters into a new instance");
+    Mismatches reversedDocument("the same document, its nodes in reverse order, into a new instance");
     Mismatches download("a download from the loaded instance (the device's bytes)");
     const size_t errorsBefore = platform::app::ErrorSink::Instance().Errors().size();
 
@@ -913,15 +982,25 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
         if (loaded.Context()->Parameters()->Modified()) saved.Fail("the loaded instance counts as modified");
     }
 
+    // The document in its own order and reversed: each node finds its
+    // element as the whole document leaves it, whatever comes first; the new
+    // instance holds what the test put in, and what a load of the same data
+    // set holds.
     const std::string parameters =
         dynamic_cast<platform::fdt::IDtmParameter&>(*source.Dtm()).IDtmParameter_GetParameters("");
-    frame::FrameSession documented("DOCUMENTED");
-    if (!documented.StartNew(registry, typeDocument)) {
-        document.Fail("the new instance did not start");
-    } else {
+    for (const bool reversed : {false, true}) {
+        Mismatches& report = reversed ? reversedDocument : document;
+        frame::FrameSession documented("DOCUMENTED");
+        if (!documented.StartNew(registry, typeDocument)) {
+            report.Fail("the new instance did not start");
+            continue;
+        }
         auto& target = dynamic_cast<platform::fdt::IDtmParameter&>(*documented.Dtm());
-        if (!target.IDtmParameter_SetParameters("", parameters)) document.Fail("SetParameters answered False");
-        CompareElements(document, *documented.Context()->Parameters(), expected);
+        if (!target.IDtmParameter_SetParameters("", reversed ? Reversed(parameters) : parameters))
+            report.Fail("SetParameters answered False" + ErrorsReported(*documented.Context()));
+        CompareElements(report, *documented.Context()->Parameters(), expected);
+        if (started)
+            CompareWithLoad(report, *loaded.Context()->Parameters(), *documented.Context()->Parameters(), expected);
     }
 
     if (!started) {
@@ -963,7 +1042,7 @@ std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& regi
         else if (!download.Empty() && !outcome.ok)
             download.Fail("the DTM reported the download as failed");
     }
-    return {saved, document, download};
+    return {saved, document, reversedDocument, download};
 }
 
 const char* FaultKnownFor(const std::vector<KnownFault>& known, frame::SimulatedDevice::Model model,

@@ -171,8 +171,10 @@ Expected ExpectedOf(const clsDataElement& el, const platform::Variant& value, st
 
 // Carries the data set of `source` (of the device type `typeDocument`)
 // through the DTM's own property-bag persistence into a new instance, through
-// GetParameters of the whole instance into SetParameters of a new instance,
-// and downloads the loaded instance into `device`; each path's report.
+// GetParameters of the whole instance into SetParameters of a new instance
+// (in the document's order, then in reverse order; each new instance must
+// also hold what the load holds), and downloads the loaded instance into
+// `device`; each path's report, the download's last.
 std::vector<Mismatches> CarryThroughEveryPath(platform::com::ClassRegistry& registry, frame::FrameSession& source,
                                               const std::string& typeDocument, frame::SimulatedDevice& device,
                                               const std::vector<Expected>& expected);

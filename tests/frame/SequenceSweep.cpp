@@ -346,14 +346,19 @@ private:
             if (!read.count(AddressOf(*el))) continue;
             const Held& was = held_[d.value];
             const bool shownAsBefore = IsSameValue(was.shown, el->TransientValue) && was.shownUnit == el->nTransientUnit;
-            const bool decoded = IsSameValue(el->DeviceValue, OnDevice(*el)) &&
-                                 !(shownAsBefore && IsSameValue(was.device, el->DeviceValue));
-            if (!decoded) continue;
             const Physical device = DevicePhysical(d), shown = ShownPhysical(d);
+            // A read that changed nothing counts where the row shows what the device holds.
+            const bool decoded = IsSameValue(el->DeviceValue, OnDevice(*el)) &&
+                                 (!(shownAsBefore && IsSameValue(was.device, el->DeviceValue)) ||
+                                  (device.known && shown.known && Same(device, shown)));
+            if (!decoded) continue;
             // The DTM's copy of the device's number carries the unit the device holds it in.
             const Physical copy = PhysicalOf(el->DeviceValue, el->nDeviceUnit);
             if (device.known && (!copy.known || !Same(copy, device)))
                 Fail(d.value + " holds " + copy.text + " as the device's value, which is " + device.text);
+            // A field the answer carried for another one (a unit read ahead of
+            // its values) gets the device's copy and leaves its row.
+            if (shownAsBefore && device.known && shown.known && !Same(device, shown)) continue;
             if (device.known && shown.known && !device.empty && !shown.empty && device.quantity != shown.quantity) {
                 if (!shownAsBefore)
                     Fail(d.value + " took " + device.text + " from the device into a row of another quantity: " +

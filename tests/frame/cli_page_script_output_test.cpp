@@ -4,7 +4,8 @@
 // UTF-8 byte order mark, the reason a connect was given up, limits at the
 // ends of the Single's range read back, a path handed to the page's own
 // navigation, what became of a command at the end of a script, a refused
-// service code. Each script lies in a folder of the test's own.
+// service code, `show` of a control its text form leaves out. Each script
+// lies in a folder of the test's own.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -270,6 +271,25 @@ TEST_F(CliPageScript, LimitsAtTheEndsOfTheSinglesRangeReadBackAsValuesOfTheirTyp
     for (const char* row : {"@FUNC/1/AI/HI_HI_LIM \"Upper alarm limit\" = \"3.40E+38\" \"kg/s\" icon=OnlineValue",
                             "@FUNC/1/AI/LO_LO_LIM \"Lower alarm limit\" = \"-3.40E+38\" \"kg/s\" icon=OnlineValue"})
         EXPECT_NE(run.out.find(row), std::string::npos) << row << "\n" << run.out;
+}
+
+// `show` of a control the text form leaves out says so, rather than
+// printing nothing: one on a tab that is not selected, and one shown only with
+// --all, which shows both.
+TEST_F(CliPageScript, ShowOfAControlLeftOutSaysWhy) {
+    const std::string kLimit = "ctlInput.ctlInpMeasLimits.ctlParameter.9";
+    const CliShellRun run = Run("open 1\nshow " + kLimit + "\nshow " + kLimit + " --all\n" +
+                                "tab TabStrip 2\ntab ctlInput.TabStrip 2\nshow " + kLimit + "\n" +
+                                "open RG38N226_4_07.ctlIdent\nshow ctlParamSite1\nshow ctlParamSite1 --all\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string said[] = {
+        "\nshow: \"" + kLimit + "\" is hidden: it lies in \"ctlInput.ctlInpMeasLimits\", which is hidden (show "
+        "--all shows it)\nrow ctlParameter.9 @TRANS/1/FlowCori/TEMPERATURE_UNITS ",
+        "\ntab: ok\nrow ctlParameter.9 @TRANS/1/FlowCori/TEMPERATURE_UNITS ",
+        "\nshow: \"ctlParamSite1\" is shown only with --all\nctlParamSite ctlParamSite1 links=",
+    };
+    for (const auto& text : said) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(CliPageScript, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {

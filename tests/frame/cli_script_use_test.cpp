@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,11 +74,44 @@ TEST_F(CliScriptUse, ControlCharactersOfEveryTextAreEscapedAsInFileNames) {
         {"echo of a CR LF line", "\n> pages\n* ctlIdent "},
     };
     for (const auto& e : expected) EXPECT_NE(run.out.find(e.line), std::string::npos) << e.name << "\n" << run.out;
-    EXPECT_EQ(run.err, "dtm_frame_cli: line 6: error: unknown command \"x\\xC2\\x85y\\x9B\"\n");
+    EXPECT_EQ(run.err, "dtm_frame_cli: line 2: type: refused (the row shows RangeErr: \"The value is outside its "
+                       "permitted range\")\n"
+                       "dtm_frame_cli: line 6: error: unknown command \"x\\xC2\\x85y\\x9B\"\n");
     for (const std::string* text : {&run.out, &run.err})
         for (const char byte : *text)
             EXPECT_FALSE(static_cast<unsigned char>(byte) >= 0x80 && static_cast<unsigned char>(byte) <= 0x9F)
                 << "a raw byte " << static_cast<int>(static_cast<unsigned char>(byte)) << " in\n" << *text;
+}
+
+// A command that was not taken (an input a row refused, a connect, a
+// function not offered) is said on standard error too, after the script's
+// line number, and fails the script with --strict: a plan that passes was
+// taken whole.
+TEST_F(CliScriptUse, ARefusedCommandIsSaidOnStandardErrorAndFailsAStrictScript) {
+    struct Case {
+        const char* script;
+        const char* said;  // on its last line
+    };
+    const Case cases[] = {
+        {"open 1\nselect ctlInput.ctlInpMeasLimits.ctlParameter.9 \"°C\"\n", "select: refused (hidden)"},
+        {"open 1 path=ctlOffline.TabStrip.3\ntype @FUNC/1/AI/PV_FTIME \"1x\"\n",
+         "type: refused (the row shows InputErr: \"The value is not valid for this parameter\")"},
+        {"device error 0 27 r 0xB0\nconnect\n",
+         "connect: refused (the device answered the read of its device id (slot 0 index 27) with error 0xB0 "
+         "(Invalid index); the DTM is offline)"},
+        {"open 4\n", "open \"4\": refused (function 4 is not offered while the DTM is offline)"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = c.script;
+        const size_t line = std::count(script.begin(), script.end(), '\n');
+        for (const bool strict : {false, true}) {
+            const CliShellRun run = Pages(script + "pages\n", strict ? std::vector<std::string>{"--strict"}
+                                                                      : std::vector<std::string>{});
+            EXPECT_EQ(run.exitCode, strict ? 2 : 0) << c.script << run.out;
+            EXPECT_NE(run.out.find(std::string("\n") + c.said + "\n"), std::string::npos) << run.out;
+            EXPECT_EQ(run.err, "dtm_frame_cli: line " + std::to_string(line) + ": " + c.said + "\n") << c.script;
+        }
+    }
 }
 
 // A bad option is said with its controls escaped, in every subcommand.

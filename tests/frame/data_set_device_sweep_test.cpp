@@ -2,7 +2,8 @@
 // for each class), for both models and each class of values a device may
 // hold: what the device coded, by the test's own decoding of its answer,
 // comes back unchanged from the upload, from a save and load, from the
-// instance's parameter document in a new instance, and from a download of the
+// instance's parameter document in a new instance (its nodes in their order
+// and reversed, the new instance holding what the load holds), and from a download of the
 // loaded instance into a device holding another pattern, every write made and
 // taken; a float the device coded as "no value" is no value on every path,
 // which a download does not code as a number but refuses, saying why.
@@ -58,7 +59,8 @@ size_t PinnedCount(const std::string& className, Pinned what) {
         {"JustBelowRange", 683, 19},       {"CodesListsLack", 683, 184},
         {"MidValuesOtherUnits", 405, 381}, {"TextUnits", 683, 152},
         {"TextsOfTheUpperHalf", 683, 23},  {"UnitCodesUpTo32767", 683, 18},
-        {"UnitCodesFrom32768", 683, 18},   {"FloatsWithoutValue", 683, 146},
+        {"UnitCodesFrom32768", 683, 18},   {"UnitCodesListsLack", 683, 22},
+        {"FloatsWithoutValue", 683, 146},
         {"InfinitiesAndNaN", 683, 140},    {"MidValuesThenUnitsAtSelector0", 683, 655},
     };
     for (const Counts& c : kCounts)

@@ -188,7 +188,8 @@ TEST_F(DataSetStateTallyTest, WhatTheInstanceShowsFollowsTheErrorFlagsItsRowsSet
         {"the row shows the value", showBlock1, Result{1, 2}},
         {"save", [this] { ASSERT_TRUE(frame->Session().SaveToFile(file)); }, Result{0, 2}},
         {"another value changed", [this] { Edit("PHYS/TAG_DESC", Variant(std::string("FT-7"))); }, Result{2, 2}},
-        {"download", [this] { ASSERT_TRUE(frame->Session().Download().ok); }, Result{3, 2}},
+        // Every setting written and read back: online, though the readings were not read.
+        {"download", [this] { ASSERT_TRUE(frame->Session().Download().ok); }, Result{1, 2}},
         {"load",
          [&] {
              page.reset();

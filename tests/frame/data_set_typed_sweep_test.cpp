@@ -106,14 +106,16 @@ const TypedClass kTypedClasses[] = {
      },
      [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str("x"); }, true, false, true},
     // The profile's "no limit" in every float without a range: it means "no
-    // limit" in any unit, so the units changed afterwards are taken and
-    // leave it as it is.
+    // limit" in any unit, so the units changed afterwards leave it as it is.
+    // A value in the middle of a wide range (a fail-safe value of 8.5E+37)
+    // keeps its number through a change into a unit of another quantity, and
+    // a later unit of that quantity may not hold it: such a change is refused.
     {"NoLimitsThenUnits",
      [](double lo, double hi, bool integer) {
          const double mid = lo / 2 + hi / 2;
          return integer ? std::floor(mid) : hi - lo > 1E+30 ? hi : mid;
      },
-     [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str("x"); }, true, true},
+     [](size_t count) { return count / 2; }, [](int32_t) { return Variant::Str("x"); }, true, true, true},
 };
 
 // The functions walked, in this order: the offline parameterisation and the

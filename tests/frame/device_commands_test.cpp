@@ -93,6 +93,20 @@ TEST_F(DeviceCommands, ZeroPointReadsOneForItsReadsThenZeroAndShowsInTheConverte
     EXPECT_EQ(Read(kZero), Bytes{0});
 }
 
+// The frame's look at what the device holds (device get) is no read: the
+// adjustment shows as running and still runs for its reads.
+TEST_F(DeviceCommands, ALookAtTheZeroPointIsNoReadOfIt) {
+    device.SetZeroPoint(Mode::Runs, 2);
+    ASSERT_EQ(Write(kZero, {1}), kOk);
+    const auto a = At(kZero);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(device.BytesAsRead(a.slot, a.index), Bytes{1});
+    EXPECT_TRUE(ZeroBitSet());
+    EXPECT_EQ(Read(kZero), Bytes{1});
+    EXPECT_EQ(Read(kZero), Bytes{1});
+    EXPECT_EQ(device.BytesAsRead(a.slot, a.index), Bytes{0});
+    EXPECT_FALSE(ZeroBitSet());
+}
+
 TEST_F(DeviceCommands, ZeroPointStartAsTheDeviceIsSet) {
     struct Case {
         Mode mode;

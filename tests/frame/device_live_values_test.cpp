@@ -101,6 +101,21 @@ TEST_F(DeviceLiveValues, ANewUnitConvertsTheLimitsAndTheValues) {
     EXPECT_NEAR(FloatOf(Read("TRANS/1/FlowCori/MASS_FLOW_HI_LIMIT")), hi, 1e-6);
 }
 
+// A limit that is exact in both units stays exact: 248.15 K is -25 °C and
+// -13 °F, not -25.00001 from the Single's binary residue.
+TEST_F(DeviceLiveValues, ANewUnitConvertsALimitAsTheNumberItShows) {
+    ASSERT_TRUE(device.SetValue("TRANS/1/FlowCori/TEMPERATURE_LO_LIMIT", "248.15"));
+    const struct {
+        const char* unit;
+        float limit;
+    } steps[] = {{"1001", -25.0f}, {"1002", -13.0f}, {"1000", 248.15f}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.unit);
+        ASSERT_TRUE(device.SetValue("TRANS/1/FlowCori/TEMPERATURE_UNITS", step.unit));
+        EXPECT_EQ(FloatOf(Read("TRANS/1/FlowCori/TEMPERATURE_LO_LIMIT")), step.limit);
+    }
+}
+
 TEST_F(DeviceLiveValues, TheOperatingHoursCountOnTheClock) {
     const Bytes start = Read("PHYS/MANU/OPERATION_HOUR/");
     At(3600);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ModelInstances.h"
+#include "DeviceUnitsFixture.h"
 #include "core/services/ProjectHelpers.h"
 #include "frame/DeviceChannel.h"
 #include "platform/app/ErrorSink.h"
@@ -22,6 +22,8 @@
 namespace {
 
 using dtm::clsDataElement;
+using dtm::testing::DeviceUnitsFixture;
+using dtm::testing::Finished;
 using platform::Variant;
 
 constexpr int32_t kKgPerSecond = 1322;
@@ -29,50 +31,6 @@ constexpr int32_t kKgPerHour = 1324;
 constexpr const char* kMassFlowUnits = "TRANS/1/FlowCori/MASS_FLOW_UNITS";
 constexpr const char* kScaleUp = "FUNC/1/AI/PV_SCALE/Up_Val";
 constexpr const char* kScaleLo = "FUNC/1/AI/PV_SCALE/Lo_Val";
-
-class Finished : public platform::rt::IPrivateProcess {
-public:
-    void OnProcessProgress(const std::string&, int16_t, const Variant&) override {}
-    void OnProcessFinished(const std::string&, const Variant& ok) override {
-        ++count;
-        good = platform::com::CBool(ok);
-    }
-    int count = 0;
-    bool good = false;
-};
-
-// A new instance of the case's model with the simulated device on its channel.
-template <class Case>
-class DeviceUnitsFixture : public dtm::testing::ModelInstanceFixture<Case> {
-protected:
-    void SetUp() override {
-        dtm::testing::ModelInstanceFixture<Case>::SetUp();
-        ASSERT_TRUE(this->session.SetCommunication());
-    }
-
-    clsDataElement& Element(const std::string& path) const {
-        return dynamic_cast<clsDataElement&>(*this->session.Context()->Parameters()->Item(path));
-    }
-    platform::rt::Parameters& Params() const { return *this->session.Context()->Parameters(); }
-
-    // What the user does offline: the element takes the value and hears of it.
-    void Plan(const std::string& path, const Variant& value) {
-        Element(path).TransientValue = value;
-        Params().NotifyChange(Params().Item(path), "");
-    }
-
-    // The Single at `offset` of the device's bytes of the element's parameter.
-    float DeviceFloat(const std::string& path, size_t offset) const {
-        const clsDataElement& el = Element(path);
-        const std::vector<uint8_t> bytes =
-            this->device.Bytes(static_cast<uint8_t>(el.Slot), static_cast<uint8_t>(el.index));
-        uint32_t bits = 0;
-        for (size_t i = 0; i < 4; ++i) bits = bits << 8 | bytes.at(offset + i);
-        return std::bit_cast<float>(bits);
-    }
-
-    dtm::frame::DeviceChannel channel{*this->session.Communication(), this->device};
-};
 
 // One step of a sequence: a frame's upload of each path, or a window's read
 // of the elements in one transaction group.

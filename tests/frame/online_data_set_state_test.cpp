@@ -144,9 +144,9 @@ TEST_F(OnlineDataSetStateTest, PagesHearOfEveryChangeDuringTheTransferAndOfTheSt
 
 // A store sets the state to 0 whatever the elements give; the end of the
 // next transfer, one that changes nothing too, evaluates it again. Here the
-// walk over every element counts an alarm's time stamp as changed: a unit set
-// through the data model, no value, nothing read (the check linked into the
-// tests compares the state with the walk at each evaluation).
+// walk over every element counts a limit as changed: no value set through
+// the data model against its initial value, nothing read (the check linked
+// into the tests compares the state with the walk at each evaluation).
 TEST_F(OnlineDataSetStateTest, ATransferAfterAStoreLeavesTheStateTheElementsGive) {
     const auto writeThroughTheModel = [this](const std::string& path,
                                              const std::function<void(dtm::clsDataElement&)>& write) {
@@ -154,7 +154,7 @@ TEST_F(OnlineDataSetStateTest, ATransferAfterAStoreLeavesTheStateTheElementsGive
         Params().NotifyChange(Params().Item(path), "");
     };
     Parameter().IDtmParameter_SetParameters("AI1/", TagDocument("FT-7"));
-    writeThroughTheModel("FUNC/7/AI/HI_ALM/TimeStamp", [](dtm::clsDataElement& el) { el.nTransientUnit = 1104; });
+    writeThroughTheModel("FUNC/7/AI/HI_LIM", [](dtm::clsDataElement& el) { el.TransientValue = Variant(); });
     writeThroughTheModel("PHYS/IDENT_NUMBER_SELECTOR",
                          [](dtm::clsDataElement& el) { el.TransientValue = Variant::Int(3); });
     platform::com::PropertyBag bag;

@@ -203,14 +203,16 @@ TEST_F(OnlineTransferTest, ADownloadSendsNoOtherValueThanTheElementHolds) {
 
 // A float the device answers as "no value" (7FFFFFFF or FFFFFFFF) leaves the
 // element with no value on every read, whatever an earlier read gave it: a
-// download then writes nothing over the device's "no value".
+// download then writes nothing over the device's "no value". A value of its
+// own has nothing to write and passes; a record cannot be coded without it.
 TEST_F(OnlineTransferTest, NoValueFromTheDeviceReplacesTheValueAnEarlierReadGave) {
     const struct {
         const char* path;
         const char* transferred;  // the part uploaded and downloaded
+        bool downloaded;
     } floats[] = {
-        {"FUNC/1/AI/HI_LIM", "FUNC/1/AI/HI_LIM"},
-        {"FUNC/1/AI/PV_SCALE/Up_Val", "FUNC/1/AI/PV_SCALE/"},
+        {"FUNC/1/AI/HI_LIM", "FUNC/1/AI/HI_LIM", true},
+        {"FUNC/1/AI/PV_SCALE/Up_Val", "FUNC/1/AI/PV_SCALE/", false},
     };
     const std::vector<uint8_t> noValues[] = {{0x7F, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}};
     for (const auto& f : floats) {
@@ -229,7 +231,7 @@ TEST_F(OnlineTransferTest, NoValueFromTheDeviceReplacesTheValueAnEarlierReadGave
             EXPECT_TRUE(el.DeviceValue.IsEmpty());
             EXPECT_TRUE(el.TransientValue.IsEmpty());
 
-            EXPECT_FALSE(session.Download(f.transferred).ok);
+            EXPECT_EQ(session.Download(f.transferred).ok, f.downloaded);
             EXPECT_EQ(device.Bytes(slot, index), bytes);
         }
     }

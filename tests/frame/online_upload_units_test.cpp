@@ -3,14 +3,18 @@
 // units of its own.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "OnlineFixture.h"
 #include "core/services/ProjectHelpers.h"
+#include "platform/rt/DtmCommService.h"
 #include "platform/rt/OnlineService.h"
+#include "platform/rt/TransactionDocuments.h"
 
 namespace {
 
@@ -34,6 +38,11 @@ protected:
         std::map<Address, std::vector<uint8_t>> memory;
         for (const auto& [slot, index] : device.Addresses()) memory[{slot, index}] = device.Bytes(slot, index);
         return memory;
+    }
+    // Function blocks 5 to 8, which the ident number selector takes off the bus
+    // (the transducer block lies past slot 4 too).
+    static bool OnFunctionBlock5To8(const dtm::clsDataElement& el) {
+        return el.Slot >= 5 && (el.BlockType == dtm::pbfFunctionAIBlock || el.BlockType == dtm::pbfFunctionTOTBlock);
     }
     // "slot/index" of every parameter whose bytes differ from `before`.
     std::vector<std::string> ChangedSince(const std::map<Address, std::vector<uint8_t>>& before) const {
@@ -127,13 +136,10 @@ TEST_F(OnlineUploadUnitsTest, AnUploadReadsNoBlockTheSelectorItReadTakesOffTheBu
         Variant value;
         int32_t unit;
     };
-    // Function blocks 5 to 8 (the transducer block lies past slot 4 too).
-    const auto offTheBus = [](const dtm::clsDataElement& el) {
-        return el.Slot >= 5 && (el.BlockType == dtm::pbfFunctionAIBlock || el.BlockType == dtm::pbfFunctionTOTBlock);
-    };
     std::map<std::string, Held> before;
     for (const auto& item : Params())
-        if (const auto& el = Element(item->Name()); offTheBus(el)) before[el.Name] = {el.TransientValue, el.nTransientUnit};
+        if (const auto& el = Element(item->Name()); OnFunctionBlock5To8(el))
+            before[el.Name] = {el.TransientValue, el.nTransientUnit};
     ASSERT_FALSE(before.empty());
 
     for (const char* selector : {"0", "1"}) {
@@ -198,6 +204,103 @@ TEST_F(OnlineUploadUnitsTest, AnUploadReadsEveryBlockTheSelectorItReadPutsOnTheB
     const auto before = DeviceMemory();
     ASSERT_TRUE(session.Download().ok);
     EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+}
+
+// A selector that could not be read leaves unknown which blocks are on the
+// bus, whatever the instance planned: the upload reads nothing of function
+// blocks 5 to 8, names each of their elements it would have read as not read,
+// and fails; they keep their values, units and flags. The other blocks are read.
+TEST_F(OnlineUploadUnitsTest, AnUploadWhoseSelectorReadFailsReadsNoBlockTheSelectorDecides) {
+    const auto resultsOf = [&](const std::string& invokeId) {
+        return Ctx().CommService()->GetTransactionResults(invokeId);
+    };
+    // What a whole upload that reads every block reports of blocks 5 to 8.
+    ASSERT_TRUE(device.SetValue("PHYS/IDENT_NUMBER_SELECTOR", "1"));
+    const auto everyBlock = session.Upload();
+    ASSERT_TRUE(everyBlock.ok);
+    std::multiset<std::string> everyBlockResults;  // a read ahead of its values reorders them
+    for (const auto& result : resultsOf(everyBlock.invokeId))
+        if (OnFunctionBlock5To8(Element(result.DataElement->Name()))) everyBlockResults.insert(result.DataElement->Name());
+    ASSERT_FALSE(everyBlockResults.empty());
+    ASSERT_TRUE(device.SetValue("FUNC/5/AI/HI_LIM", "400"));
+    ASSERT_TRUE(device.SetValue("FUNC/8/TOT/HI_LIM", "3000"));
+    ASSERT_TRUE(device.SetValue("PHYS/TAG_DESC", "read"));
+
+    const auto selector = Params().Item("PHYS/IDENT_NUMBER_SELECTOR");
+    const auto selectorSlot = static_cast<uint8_t>(selector->Slot());
+    const auto selectorIndex = static_cast<uint8_t>(selector->Index());
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"no answer", [&] { device.ScheduleDrop(); }},
+        {"refused", [&] { device.ScheduleAddressFailure(selectorSlot, selectorIndex, false, 0xB5); }},
+    };
+    for (const auto& [failure, fail] : failures)
+        for (const int planned : {0, 1}) {
+            SCOPED_TRACE(std::string(failure) + ", planned selector " + std::to_string(planned));
+            Element("PHYS/IDENT_NUMBER_SELECTOR").TransientValue = Variant::Int(planned);
+            Params().NotifyChange(selector, "");
+            struct Held {
+                Variant value;
+                int32_t unit;
+                int32_t flags;
+            };
+            std::map<std::string, Held> before;
+            for (const auto& item : Params())
+                if (const auto& el = Element(item->Name()); OnFunctionBlock5To8(el))
+                    before[el.Name] = {el.TransientValue, el.nTransientUnit, el.StatusFlags()};
+            const size_t from = RequestCount();
+            fail();
+
+            const auto outcome = session.Upload();
+
+            ASSERT_TRUE(outcome.finished);
+            EXPECT_FALSE(outcome.ok);
+            for (const auto& request : DeviceRequests(from))
+                EXPECT_FALSE(request.slot >= 5 && request.slot <= 8) << int(request.slot) << "/" << int(request.index);
+            std::multiset<std::string> notRead;
+            for (const auto& result : resultsOf(outcome.invokeId)) {
+                const std::string name = result.DataElement->Name();
+                if (!OnFunctionBlock5To8(Element(name))) {
+                    EXPECT_EQ(result.Failed, name == "PHYS/IDENT_NUMBER_SELECTOR") << name;
+                    continue;
+                }
+                EXPECT_TRUE(result.Failed) << name;
+                EXPECT_FALSE(result.Answered) << name;
+                EXPECT_EQ(result.Held, platform::rt::TransactionResult::HeldBack::ChoiceUnknown) << name;
+                notRead.insert(name);
+            }
+            EXPECT_EQ(notRead, everyBlockResults);
+            for (const auto& [path, held] : before) {
+                const auto& el = Element(path);
+                EXPECT_TRUE(dtm::IsSameValue(el.TransientValue, held.value)) << path;
+                EXPECT_EQ(el.nTransientUnit, held.unit) << path;
+                EXPECT_EQ(el.StatusFlags(), held.flags) << path;
+            }
+            EXPECT_EQ(platform::com::CStr(Element("PHYS/TAG_DESC").TransientValue).substr(0, 4), "read");
+            EXPECT_TRUE(dtm::IsSameValue(Element("PHYS/IDENT_NUMBER_SELECTOR").TransientValue, Variant::Int(planned)));
+        }
+}
+
+// Unconnected, the upload reads no selector: whatever the instance planned,
+// every element of function blocks 5 to 8 hears of the failed connection.
+TEST_F(OnlineUploadUnitsTest, AnUploadThatCannotConnectFailsEveryBlockTheSelectorDecides) {
+    session.Communication()->connectErrorCode = 1;
+    std::map<int, std::multiset<std::string>> failedByPlan;
+    for (const int planned : {1, 0}) {
+        Element("PHYS/IDENT_NUMBER_SELECTOR").TransientValue = Variant::Int(planned);
+        Params().NotifyChange(Params().Item("PHYS/IDENT_NUMBER_SELECTOR"), "");
+        const auto outcome = session.Upload();
+        ASSERT_TRUE(outcome.finished);
+        ASSERT_FALSE(outcome.ok);
+        for (const auto& result : Ctx().CommService()->GetTransactionResults(outcome.invokeId)) {
+            const auto& el = Element(result.DataElement->Name());
+            if (!OnFunctionBlock5To8(el)) continue;
+            EXPECT_TRUE(result.Failed) << el.Name;
+            EXPECT_EQ(el.StatusFlags() & 0xF0000, platform::rt::kTransportNotConnected) << el.Name;
+            failedByPlan[planned].insert(el.Name);
+        }
+    }
+    EXPECT_FALSE(failedByPlan[1].empty());
+    EXPECT_EQ(failedByPlan[0], failedByPlan[1]);
 }
 
 TEST_F(OnlineUploadUnitsTest, AFailedTransferKeepsTheOutputUnitsTheUserChose) {

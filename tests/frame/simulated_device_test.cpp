@@ -8,10 +8,12 @@
 
 #include "ErrorOf.h"
 #include "core/services/ProjectHelpers.h"
+#include "frame/DeviceHeldValue.h"
 #include "frame/ModelInstance.h"
 #include "frame/SimulatedDevice.h"
 #include "model/elements/clsDataElement.h"
 #include "pages/measurement/MeasuredVariables.h"
+#include "platform/app/EventLoop.h"
 #include "platform/rt/Parameters.h"
 #include "platform/rt/Transaction.h"
 
@@ -97,6 +99,12 @@ TEST_F(SimulatedDeviceTest, EveryUploadedElementDecodesToItsInitialValue) {
     std::set<std::string> live{"PHYS/MANU/OPERATION_HOUR/"};
     for (const auto& variable : dtm::kMeasuredVariables) live.insert(variable.record);
     for (const int n : {1, 2, 3, 5, 6, 7}) live.insert("FUNC/" + std::to_string(n) + "/AI/OUT/");  // the AI outputs follow the process
+    // A value is read in the unit the device holds: the units first, as a transfer reads them.
+    for (const auto& item : dtm.Parameters())
+        for (const auto& unit : dtm.model->UnitElementsOf(dtm.ctx, item)) {
+            auto el = std::dynamic_pointer_cast<clsDataElement>(unit);
+            Decode(dtm, el, device.Read(static_cast<uint8_t>(el->Slot), static_cast<uint8_t>(el->index)), false);
+        }
     int checked = 0;
     for (const auto& item : dtm.Parameters()) {
         auto el = std::dynamic_pointer_cast<clsDataElement>(item);
@@ -274,6 +282,129 @@ TEST_F(SimulatedDeviceTest, BusTimeIsTheBaseTimePlusTheDataBytes) {
     EXPECT_EQ(dropped, write);  // the request still went over the bus
     EXPECT_EQ(device.TransactionCount() - countBefore, 4);
     EXPECT_EQ(device.TotalBusTimeUs() - totalBefore, read + write + refused + dropped);
+}
+
+// A device that drops off the bus misses every transaction from the n-th on,
+// without restarting: until it is back, or for a span of virtual time. The
+// faults scheduled for it wait for the transactions it answers again.
+TEST_F(SimulatedDeviceTest, ADeviceOffTheBusMissesEveryTransactionFromTheNthOn) {
+    auto& loop = platform::app::EventLoop::Instance();
+    loop.Reset();
+    const auto slot = static_cast<uint8_t>(tagDesc->Slot), index = static_cast<uint8_t>(tagDesc->index);
+    const Bytes factoryTag = device.Bytes(slot, index);
+    const auto kinds = [&](int reads) {
+        std::vector<DeviceAnswer::Kind> seen;
+        for (int i = 0; i < reads; ++i) seen.push_back(device.Read(slot, index).kind);
+        return seen;
+    };
+    using Kind = DeviceAnswer::Kind;
+
+    device.DropOffBus(3);
+    EXPECT_EQ(kinds(2), (std::vector<Kind>{Kind::Data, Kind::Data}));
+    EXPECT_FALSE(device.OffBus());
+    EXPECT_EQ(device.Write(slot, index, Bytes(factoryTag.size(), 'X')).kind, Kind::Dropped);
+    EXPECT_TRUE(device.OffBus());
+    EXPECT_FALSE(device.Restarting());
+    device.ScheduleBusy();
+    loop.Advance(60000);
+    EXPECT_EQ(kinds(2), (std::vector<Kind>{Kind::Dropped, Kind::Dropped}));
+    EXPECT_EQ(device.ScheduledFaults(), 1u);
+    EXPECT_EQ(device.Bytes(slot, index), factoryTag);  // the missed write never reached the memory
+
+    device.BackOnBus();
+    EXPECT_FALSE(device.OffBus());
+    EXPECT_EQ(device.Read(slot, index).errorCode1, SimulatedDevice::kResourceBusy);
+    EXPECT_EQ(device.Read(slot, index).data, factoryTag);
+
+    // For a span: from the transaction it dropped off at.
+    device.DropOffBus(1, 5000);
+    loop.Advance(1000);
+    EXPECT_EQ(kinds(1), std::vector<Kind>{Kind::Dropped});
+    loop.Advance(4999);
+    EXPECT_EQ(kinds(1), std::vector<Kind>{Kind::Dropped});
+    loop.Advance(1);
+    EXPECT_EQ(kinds(2), (std::vector<Kind>{Kind::Data, Kind::Data}));
+    // A drop still to come is called off by its return.
+    device.DropOffBus(1);
+    device.BackOnBus();
+    EXPECT_EQ(kinds(1), std::vector<Kind>{Kind::Data});
+    loop.Reset();
+}
+
+// A float's "no value" is set as the bytes the device answers for it, in
+// the element's place of its record; the model reads it as no value. Any
+// other hex text is no value of a float.
+TEST_F(SimulatedDeviceTest, SetValueTakesAFloatsNoValueAsTheDevicesBytes) {
+    struct Case {
+        const char* path;
+        const char* value;
+        Bytes bytes;         // the element's four bytes afterwards
+        const char* parameter;  // the element read at its address
+    };
+    const Case cases[] = {
+        {"FUNC/1/AI/HI_LIM", "7FFFFFFF", {0x7F, 0xFF, 0xFF, 0xFF}, "FUNC/1/AI/HI_LIM"},
+        {"FUNC/1/AI/HI_LIM", "ff ff ff ff", {0xFF, 0xFF, 0xFF, 0xFF}, "FUNC/1/AI/HI_LIM"},
+        {"FUNC/1/AI/OUT_SCALE/Lo_Val", "7F FF FF FF", {0x7F, 0xFF, 0xFF, 0xFF}, "FUNC/1/AI/OUT_SCALE/"},
+    };
+    for (const Case& c : cases) {
+        SimulatedDevice fresh = *device218;
+        const auto el = ElementAt(dtm, c.path);
+        const auto slot = static_cast<uint8_t>(el->Slot), index = static_cast<uint8_t>(el->index);
+        const auto at = static_cast<size_t>(std::max<int16_t>(el->DataPosition, 0));
+        Bytes expected = fresh.Bytes(slot, index);
+        std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(at));
+        std::string refusal;
+        ASSERT_TRUE(fresh.SetValue(c.path, c.value, &refusal)) << c.path << " " << c.value << ": " << refusal;
+        EXPECT_EQ(fresh.Bytes(slot, index), expected) << c.path << " " << c.value;
+        Decode(dtm, ElementAt(dtm, c.parameter), fresh.Read(slot, index), false);
+        EXPECT_TRUE(el->DeviceValue.Value().IsEmpty()) << c.path << ": " << platform::com::CStr(el->DeviceValue);
+    }
+    for (const auto& [path, value] : {std::pair{"FUNC/1/AI/HI_LIM", "7FFFFFFE"}, {"FUNC/1/AI/HI_LIM", "7FFFFFFFFF"},
+                                      {"PHYS/WRITE_LOCKING", "FFFFFFFF"}}) {
+        std::string refusal;
+        EXPECT_FALSE(device.SetValue(path, value, &refusal)) << path << " " << value;
+        EXPECT_EQ(refusal, "the value is not of the element's kind") << path << " " << value;
+    }
+}
+
+// What the device holds for an element: its bytes as a read answers them and
+// the value decoded in the unit the device holds, read from the device too;
+// a record with each of its fields.
+TEST_F(SimulatedDeviceTest, AHeldValueIsDecodedInTheDevicesUnit) {
+    ASSERT_TRUE(device.SetValue("FUNC/1/AI/OUT_SCALE/Unit", "1324"));  // kg/h; the DTM plans kg/s
+    ASSERT_TRUE(device.SetValue("FUNC/1/AI/HI_LIM", "0.5"));
+    ASSERT_TRUE(device.SetValue("FUNC/1/AI/LO_LIM", "FFFFFFFF"));
+    ASSERT_TRUE(device.SetValue("PHYS/TAG_DESC", "FT-204"));
+    const auto line = [](const dtm::frame::HeldValue& v) {
+        std::string text = v.element + " " + std::to_string(v.bytes.size()) + " bytes";
+        if (!v.record) text += " = " + v.value.value_or("no value");
+        return v.unit.empty() ? text : text + " " + v.unit;
+    };
+    const struct {
+        const char* path;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"FUNC/1/AI/HI_LIM", {"FUNC/1/AI/HI_LIM 4 bytes = 0.5 kg/h"}},
+        {"func/1/ai/lo_lim", {"FUNC/1/AI/LO_LIM 4 bytes = no value"}},
+        {"PHYS/TAG_DESC", {"PHYS/TAG_DESC 32 bytes = \"FT-204\""}},
+        {"FUNC/1/AI/OUT_SCALE/",
+         {"FUNC/1/AI/OUT_SCALE/ 11 bytes", "FUNC/1/AI/OUT_SCALE/Unit 2 bytes = 1324",
+          "FUNC/1/AI/OUT_SCALE/Up_Val 4 bytes = 0.1666667 kg/h", "FUNC/1/AI/OUT_SCALE/Lo_Val 4 bytes = 0 kg/h",
+          "FUNC/1/AI/OUT_SCALE/DecPoint 1 bytes = 2"}},
+    };
+    for (const auto& c : cases) {
+        std::string refusal;
+        const auto held = dtm::frame::ReadHeldValue(device, c.path, &refusal);
+        ASSERT_TRUE(held) << c.path << ": " << refusal;
+        std::vector<std::string> lines;
+        for (const auto& value : *held) lines.push_back(line(value));
+        EXPECT_EQ(lines, c.lines) << c.path;
+    }
+    EXPECT_EQ((*dtm::frame::ReadHeldValue(device, "FUNC/1/AI/HI_LIM")).front().bytes, (Bytes{0x3F, 0x00, 0x00, 0x00}));
+    std::string refusal;
+    EXPECT_FALSE(dtm::frame::ReadHeldValue(device, "FUNC/1/AI/NOSUCH", &refusal));
+    EXPECT_EQ(refusal, "no device parameter has this element");
+    EXPECT_EQ(device.TransactionCount(), device218->TransactionCount());  // nothing went over the bus
 }
 
 }  // namespace

@@ -319,7 +319,8 @@ TEST_P(StatusFlagsAgainstReference, Table) {
     el.nInitUnit = c.initUnit;
     el.nPersistentUnit = c.persistentUnit;
     el.nDeviceUnit = c.deviceUnit;
-    EXPECT_EQ(el.CalcParamStatusFlags(nullptr, c.value), c.expected) << c.what;
+    ModelContext mc;
+    EXPECT_EQ(el.CalcParamStatusFlags(mc.ctx, c.value), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -339,7 +340,29 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"device, unit outside the table", L(5), E, L(9), 1002, 1000, 0, 950, L(9), 0},
         StatusCase{"device, other value", L(5), E, L(9), 0, 0, 0, 0, L(5), 4},
         StatusCase{"device +Inf, now -Inf", E, E, Variant::Sng(HUGE_VALF), 0, 0, 0, 0, Variant::Sng(-HUGE_VALF), 4},
-        StatusCase{"device +Inf, still +Inf", E, E, Variant::Sng(HUGE_VALF), 0, 0, 0, 0, Variant::Sng(HUGE_VALF), 0}));
+        StatusCase{"device +Inf, still +Inf", E, E, Variant::Sng(HUGE_VALF), 0, 0, 0, 0, Variant::Sng(HUGE_VALF), 0},
+        // The device holds the value in another unit of its quantity: the
+        // same when it holds what a download would write there.
+        StatusCase{"device in kg/h, the same flow", L(5), E, Variant::Sng(3600.0f), 1322, 1322, 0, 1324,
+                   Variant::Sng(1.0f), 0},
+        StatusCase{"device in kg/h, another flow", L(5), E, Variant::Sng(3600.0f), 1322, 1322, 0, 1324,
+                   Variant::Sng(2.0f), 4},
+        StatusCase{"device in a unit of another quantity", L(5), E, Variant::Sng(1.0f), 1322, 1322, 0, 1349,
+                   Variant::Sng(1.0f), 4},
+        // No value is no value in every unit.
+        StatusCase{"no value, initially none, in another unit", E, E, E, 1322, 1342, 0, 0, E, 0}));
+
+TEST(DataElement, TheDevicesNoValueIsTheReferenceOfAnElementWithoutAStoredValue) {
+    ModelContext mc;
+    clsDataElement el;
+    el.ValueType = 8;
+    el.InitialValue = Variant::Dbl(100.0);
+    el.DeviceNoValue = true;
+    EXPECT_EQ(el.CalcParamStatusFlags(mc.ctx, Variant()), 0);
+    EXPECT_EQ(el.CalcParamStatusFlags(mc.ctx, Variant::Sng(100.0f)), 4);
+    el.DeviceNoValue = false;  // nothing known of the device: the initial value is the reference
+    EXPECT_EQ(el.CalcParamStatusFlags(mc.ctx, Variant()), 4);
+}
 
 TEST(DataElement, RecordHeaderNeverDiffers) {
     clsDataElement el;

@@ -216,13 +216,22 @@ TEST(DataSetState, FollowsTheUserLevelTheSelectorAndElementsAdded) {
              el->TransientValue = el->DeviceValue = Variant::Int(1);
          },
          1, 3},
-        {"an element added, never read", [](Instance& i) { i.ForEach(AsRead); },
+        {"a setting added, never read", [](Instance& i) { i.ForEach(AsRead); },
          [](Instance& i) {
-             auto el = AddParam(i.params, "UploadOnly", Variant::Int(1), 2, 1);
-             el->ElementMode = clsDataElement::kModeUpload;
+             auto el = AddParam(i.params, "Setting", Variant::Int(1), 2, 1);
+             el->ElementMode = clsDataElement::kModeUpload | clsDataElement::kModeDownload;
              el->TransientValue = el->InitialValue;
          },
          1, 3},
+        // A value the device produces, which a download does not write, is
+        // no setting: one never read leaves the data set online.
+        {"a reading added, never read", [](Instance& i) { i.ForEach(AsRead); },
+         [](Instance& i) {
+             auto el = AddParam(i.params, "Reading", Variant::Int(1), 2, 1);
+             el->ElementMode = clsDataElement::kModeUpload;
+             el->TransientValue = el->InitialValue;
+         },
+         1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 // hostile documents that must leave the model as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,7 +15,9 @@
 #include "core/services/ProjectHelpers.h"
 #include "frame/ModelInstance.h"
 #include "model/elements/clsDataElement.h"
+#include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/app/ErrorSink.h"
+#include "platform/ctl/ctlParameter.h"
 #include "platform/rt/DocumentationBuilder.h"
 #include "platform/rt/ParameterService.h"
 #include "platform/rt/Parameters.h"
@@ -389,6 +392,10 @@ TEST(ParameterDocumentUnits, AValueInAnotherUnitKeepsItsMeaningOrIsRefused) {
          {{"FUNC/1/AI/HI_LIM", "600[kg/h]"}, {"FUNC/1/AI/OUT_SCALE/Unit", "1324"}}, true, "FUNC/1/AI/HI_LIM", 600, 1324},
         {"a mass for a flow", {{"FUNC/1/AI/HI_LIM", "5.5[kg]"}}, false, "FUNC/1/AI/HI_LIM", 0, 1322},
         {"a temperature", {{"FUNC/1/AI/PV_SCALE/Up_Val", "5.5[°C]"}}, false, "FUNC/1/AI/PV_SCALE/Up_Val", 0, 1322},
+        // Units of other quantities, whatever their factors.
+        {"a volume flow for a mass flow", {{"FUNC/1/AI/HI_LIM", "10[m³/h]"}}, false, "FUNC/1/AI/HI_LIM", 0, 1322},
+        {"a density for a mass flow", {{"FUNC/1/AI/HI_LIM", "1.5[kg/m³]"}}, false, "FUNC/1/AI/HI_LIM", 0, 1322},
+        {"a per cent for a mass flow", {{"FUNC/1/AI/HI_LIM", "80[%]"}}, false, "FUNC/1/AI/HI_LIM", 0, 1322},
         {"a value too large for the element's unit", {{"FUNC/1/AI/HI_LIM", "3E+38[t/s]"}, {"FUNC/1/AI/LO_LIM", "1[kg/h]"}},
          false, "FUNC/1/AI/LO_LIM", 1.0f / 3600, 1322},
     };
@@ -418,6 +425,167 @@ TEST(ParameterDocumentUnits, AValueInAnotherUnitKeepsItsMeaningOrIsRefused) {
             ASSERT_EQ(reported.size(), 1u);
             EXPECT_EQ(reported[0], "Value refused at " + c.nodes[0].first);
         }
+    }
+}
+
+// The element at `path` of an instance.
+P<clsDataElement> ElementOf(const ModelInstance& instance, const std::string& path) {
+    return std::dynamic_pointer_cast<clsDataElement>(instance.Parameters().Item(path));
+}
+
+// An edit as a page makes it: the value typed, then the notice.
+void EditOffline(const ModelInstance& instance, const std::string& path, const Variant& value) {
+    const auto element = ElementOf(instance, path);
+    element->TransientValue = element->GetTypedValue(value);
+    instance.Parameters().NotifyChange(element, "");
+}
+
+// The elements whose value (its type and bits) or unit differ between the two.
+std::vector<std::string> Differing(const ModelInstance& a, const ModelInstance& b) {
+    std::vector<std::string> differing;
+    for (const auto& item : a.Parameters()) {
+        const auto& x = dynamic_cast<const clsDataElement&>(*item);
+        const auto y = ElementOf(b, x.Name);
+        if (!platform::com::Identical(x.TransientValue, y->TransientValue) || x.nTransientUnit != y->nTransientUnit)
+            differing.push_back(x.Name);
+    }
+    return differing;
+}
+
+// A unit element a document gives converts the values of its unit that the
+// document does not give, as the same change made offline converts them; the
+// values it gives are taken in their own units, whichever node comes first. A
+// unit element given no value is refused. Each document goes into one
+// instance and the offline changes into another: every element of the two
+// must hold the same, and the values the test put in must mean what they
+// meant (kg/s to kg/h: times 3600; kg to t: over 1000).
+TEST(ParameterDocumentUnits, AUnitTheDocumentGivesConvertsTheValuesItDoesNotGiveAsAnOfflineChange) {
+    using Nodes = std::vector<std::pair<std::string, std::string>>;
+    // What the test puts in first: numbers in the model's initial units
+    // (kg/s for AI 1's output and the mass flow, kg for totaliser 4).
+    const std::vector<std::pair<std::string, double>> kPut = {
+        {"FUNC/1/AI/HI_LIM", 0.25},          {"FUNC/1/AI/HI_HI_LIM", 0.5},
+        {"FUNC/1/AI/OUT_SCALE/Up_Val", 2},   {"FUNC/1/AI/PV_SCALE/Up_Val", 1.5},
+        {"TRANS/1/FlowCori/MASS_FLOW_HI_LIMIT", 3}, {"FUNC/4/TOT/HI_LIM", 52000},
+        {"FUNC/4/TOT/LO_LIM", 250},
+    };
+    const struct {
+        const char* what;
+        Nodes nodes;
+        bool taken;
+        // The offline edits that make the same data set (empty: none).
+        Nodes offline;
+        // Values then held, in the unit the element then has.
+        std::vector<std::pair<std::string, double>> held;
+    } cases[] = {
+        {"only the output unit",
+         {{"FUNC/1/AI/OUT_SCALE/Unit", "1324"}},
+         true,
+         {{"FUNC/1/AI/OUT_SCALE/Unit", "1324"}},
+         {{"FUNC/1/AI/HI_LIM", 900}, {"FUNC/1/AI/HI_HI_LIM", 1800}, {"FUNC/1/AI/OUT_SCALE/Up_Val", 7200},
+          {"FUNC/1/AI/PV_SCALE/Up_Val", 1.5}}},
+        {"only the mass flow unit",
+         {{"TRANS/1/FlowCori/MASS_FLOW_UNITS", "1324"}},
+         true,
+         {{"TRANS/1/FlowCori/MASS_FLOW_UNITS", "1324"}},
+         {{"TRANS/1/FlowCori/MASS_FLOW_HI_LIMIT", 10800}, {"FUNC/1/AI/PV_SCALE/Up_Val", 5400},
+          {"FUNC/1/AI/HI_LIM", 0.25}}},
+        {"only the totaliser unit",
+         {{"FUNC/4/TOT/UNIT_TOT", "1092"}},
+         true,
+         {{"FUNC/4/TOT/UNIT_TOT", "1092"}},
+         {{"FUNC/4/TOT/HI_LIM", 52}, {"FUNC/4/TOT/LO_LIM", 0.25}}},
+        {"the unit, then a value in it",
+         {{"FUNC/1/AI/OUT_SCALE/Unit", "1324"}, {"FUNC/1/AI/HI_LIM", "600[kg/h]"}},
+         true,
+         {{"FUNC/1/AI/OUT_SCALE/Unit", "1324"}, {"FUNC/1/AI/HI_LIM", "600"}},
+         {{"FUNC/1/AI/HI_LIM", 600}, {"FUNC/1/AI/HI_HI_LIM", 1800}}},
+        {"a value in the unit, then the unit",
+         {{"FUNC/1/AI/HI_LIM", "600[kg/h]"}, {"FUNC/1/AI/OUT_SCALE/Unit", "1324"}},
+         true,
+         {{"FUNC/1/AI/OUT_SCALE/Unit", "1324"}, {"FUNC/1/AI/HI_LIM", "600"}},
+         {{"FUNC/1/AI/HI_LIM", 600}, {"FUNC/1/AI/HI_HI_LIM", 1800}}},
+        {"the unit given no value", {{"FUNC/1/AI/OUT_SCALE/Unit", ""}}, false, {},
+         {{"FUNC/1/AI/HI_LIM", 0.25}, {"FUNC/1/AI/HI_HI_LIM", 0.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ModelInstance documented = dtm::frame::NewModelInstance("RXD 218");
+        const ModelInstance edited = dtm::frame::NewModelInstance("RXD 218");
+        for (const ModelInstance* instance : {&documented, &edited}) {
+            ASSERT_EQ(ElementOf(*instance, "FUNC/1/AI/HI_LIM")->nTransientUnit, 1322);
+            ASSERT_EQ(ElementOf(*instance, "FUNC/4/TOT/HI_LIM")->nTransientUnit, 1088);
+            for (const auto& [path, number] : kPut) EditOffline(*instance, path, Variant::Dbl(number));
+        }
+        for (const auto& [path, text] : c.offline) EditOffline(edited, path, Variant(text));
+
+        EXPECT_EQ(documented.ctx->ParameterService()->SetParameters(NodesDocument(c.nodes), documented.ctx, "", kFlags),
+                  c.taken);
+
+        for (const auto& [path, number] : c.held)
+            EXPECT_NEAR(platform::com::CDbl(ElementOf(documented, path)->TransientValue), number, number * 1e-6)
+                << path;
+        EXPECT_EQ(Differing(edited, documented), std::vector<std::string>{});
+        if (!c.taken) {
+            EXPECT_EQ(documented.ctx->ReportedErrors(),
+                      std::vector<std::string>{"Value refused at " + c.nodes[0].first});
+        }
+    }
+}
+
+// Every unit element of both models, given alone by a document with each
+// other unit its list offers in turn, leaves the instance as the same choices
+// made offline leave it, every element; a float element holds a number of
+// its own first, so that a conversion shows.
+TEST(ParameterDocumentUnits, EveryUnitAloneConvertsAsTheSameChoiceOffline) {
+    for (const char* model : {"RXD 214", "RXD 218"}) {
+        SCOPED_TRACE(model);
+        const ModelInstance probe = dtm::frame::NewModelInstance(model);
+        std::map<std::string, std::vector<int64_t>> choices;
+        for (const auto& item : probe.Parameters()) {
+            const auto& el = dynamic_cast<const clsDataElement&>(*item);
+            const auto list = platform::ctl::ParseValueList(std::string(el.ValueList));
+            const bool units = el.ValueType == 3 && !list.empty() && std::all_of(list.begin(), list.end(), [](auto& e) {
+                return e.code >= dtm::pp3MinUnitIdx && e.code <= dtm::pp3MaxUnitIdx;
+            });
+            if (units && list.size() > 1)
+                for (const auto& entry : list) choices[el.Name].push_back(entry.code);
+        }
+        size_t made = 0, converting = 0;
+        for (const auto& [path, codes] : choices) {
+            SCOPED_TRACE(path);
+            const ModelInstance documented = dtm::frame::NewModelInstance(model);
+            const ModelInstance edited = dtm::frame::NewModelInstance(model);
+            for (const ModelInstance* instance : {&documented, &edited}) {
+                float number = 0.25f;
+                for (const auto& item : instance->Parameters()) {
+                    auto& el = dynamic_cast<clsDataElement&>(*item);
+                    if (el.ValueType == 8 && el.nTransientUnit != 0) el.TransientValue = Variant::Sng(number += 1.5f);
+                }
+            }
+            for (const int64_t code : codes) {
+                SCOPED_TRACE(code);
+                if (dtm::IsSameValue(ElementOf(edited, path)->TransientValue, Variant::Lng(static_cast<int32_t>(code))))
+                    continue;  // no choice
+                ++made;
+                std::vector<Variant> before;
+                for (const auto& item : documented.Parameters()) before.push_back(item->TransientValue());
+                EditOffline(edited, path, Variant::Lng(static_cast<int32_t>(code)));
+                EXPECT_TRUE(documented.ctx->ParameterService()->SetParameters(
+                    NodesDocument({{path, std::to_string(code)}}), documented.ctx, "", kFlags));
+                EXPECT_EQ(Differing(edited, documented), std::vector<std::string>{});
+                size_t changed = 0, i = 0;
+                for (const auto& item : documented.Parameters())
+                    changed += !platform::com::Identical(item->TransientValue(), before[i++]);
+                converting += changed > 2;  // more than the unit element and the data-set state
+            }
+        }
+        // 18 unit elements (10 of the transducer, 6 AI blocks, 2 totalisers);
+        // a choice of a unit of another quantity than the one before (or of
+        // none, as per cent) keeps the numbers.
+        EXPECT_EQ(choices.size(), 18u);
+        EXPECT_EQ(made, 613u);
+        EXPECT_EQ(converting, 483u);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "ErrorOf.h"
 #include "ModelTestSupport.h"
@@ -54,7 +55,8 @@ TEST_F(UnitConversion, EachPairFollowsItsOwnUnitValue) {
 
     ConvertUnitValues(model, target, unit);
 
-    EXPECT_TRUE(Identical(target.DeviceValue, Variant::Sng(3600.0f)));
+    // The device's copy is what the device reported in kg/s: in kg/h it is not known.
+    EXPECT_TRUE(target.DeviceValue.IsEmpty());
     EXPECT_EQ(target.nDeviceUnit, kKgPerHour);
     EXPECT_TRUE(Identical(target.TransientValue, Variant::Sng(2.0f)));
     EXPECT_EQ(target.nTransientUnit, kKgPerSecond);
@@ -66,9 +68,11 @@ TEST_F(UnitConversion, ConvertedValueIsASingleTakenThroughItsDecimalText) {
     target.TransientValue = Variant::Sng(2.1f);  // 2.1 * 3600 is 7560, not 7559.9995
     target.DeviceValue = Variant::Dbl(0.5);
     unit.TransientValue = unit.DeviceValue = Variant::Int(kKgPerHour);
+    target.PersistentValue = Variant::Dbl(0.5);
+    unit.PersistentValue = Variant::Int(kKgPerHour);
     ConvertUnitValues(model, target, unit);
     EXPECT_TRUE(Identical(target.TransientValue, Variant::Sng(7560.0f)));
-    EXPECT_TRUE(Identical(target.DeviceValue, Variant::Sng(1800.0f)));
+    EXPECT_TRUE(Identical(target.PersistentValue, Variant::Sng(1800.0f)));
 }
 
 TEST_F(UnitConversion, ValuesThatCannotConvertKeepTheirNumberButTakeTheUnit) {
@@ -134,27 +138,31 @@ TEST_F(UnitConversion, AUnitThatDoesNotConvertLeavesTheValueBitForBit) {
         target.nDeviceUnit = target.nTransientUnit = target.nPersistentUnit = kKgPerSecond;
         unit.DeviceValue = unit.TransientValue = unit.PersistentValue = c.newUnit;
         ConvertUnitValues(model, target, unit);
-        for (const auto* value : {&target.DeviceValue, &target.TransientValue, &target.PersistentValue})
+        for (const auto* value : {&target.TransientValue, &target.PersistentValue})
             EXPECT_TRUE(Identical(*value, sixth));
-        EXPECT_EQ(target.nPersistentUnit, c.newUnit.IsEmpty() ? 0 : platform::com::CLng(c.newUnit));
+        // No unit is no unit change; a unit the device changed leaves its copy unknown.
+        EXPECT_EQ(target.nPersistentUnit, c.newUnit.IsEmpty() ? kKgPerSecond : platform::com::CLng(c.newUnit));
+        EXPECT_TRUE(c.newUnit.IsEmpty() ? Identical(target.DeviceValue, sixth) : target.DeviceValue.IsEmpty());
     }
 }
 
-// A unit the device reports: the copies of a value that the same transfer
-// read are in that unit already; every other copy, and every copy when the
-// user changes the unit while a transfer runs, is converted.
+// A unit the device reports: the transient copy of a value that the same
+// transfer read is in that unit already; every other transient and stored
+// copy, and every copy when the user changes the unit while a transfer runs,
+// is converted. The device's copy is never converted: in a unit the device
+// changed since it reported it, it is not known.
 TEST_F(UnitConversion, InADeviceAnswerOnlyTheCopiesTheDeviceReportedKeepTheirNumber) {
     using Model = clsDataModel;
     const struct {
         const char* what;
         bool fromDevice;
         uint8_t reported;
-        bool deviceKept, transientKept;
+        bool transientKept;
     } cases[] = {
-        {"nothing of it read", true, 0, false, false},
-        {"read, an edit pending", true, Model::kReportedDeviceValue, true, false},
-        {"read", true, Model::kReportedDeviceValue | Model::kReportedTransientValue, true, true},
-        {"a user's change", false, Model::kReportedDeviceValue | Model::kReportedTransientValue, false, false},
+        {"nothing of it read", true, 0, false},
+        {"read, an edit pending", true, Model::kReportedDeviceValue, false},
+        {"read", true, Model::kReportedDeviceValue | Model::kReportedTransientValue, true},
+        {"a user's change", false, Model::kReportedDeviceValue | Model::kReportedTransientValue, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,7 +175,7 @@ TEST_F(UnitConversion, InADeviceAnswerOnlyTheCopiesTheDeviceReportedKeepTheirNum
         ConvertUnitValues(model, target, unit);
 
         const Variant converted = Variant::Sng(1800.0f);
-        EXPECT_TRUE(Identical(target.DeviceValue, c.deviceKept ? Variant::Sng(0.5f) : converted));
+        EXPECT_TRUE(target.DeviceValue.IsEmpty());
         EXPECT_TRUE(Identical(target.TransientValue, c.transientKept ? Variant::Sng(0.5f) : converted));
         EXPECT_TRUE(Identical(target.PersistentValue, converted));  // an answer never reports a stored value
         EXPECT_EQ(target.nDeviceUnit, kKgPerHour);
@@ -215,7 +223,7 @@ TEST_F(UnitConversion, AValueTheElementCannotHoldLeavesEveryPairAsItWas) {
         EXPECT_EQ(target.nDeviceUnit, converted ? c.newUnit : kKgPerSecond);
         EXPECT_EQ(target.nPersistentUnit, converted ? c.newUnit : kKgPerSecond);
         if (converted) {
-            EXPECT_TRUE(Identical(target.DeviceValue, Variant::Sng(c.newUnit == kGramPerSecond ? 1000.0f : 0.001f)));
+            EXPECT_TRUE(target.DeviceValue.IsEmpty());
             EXPECT_TRUE(Identical(target.PersistentValue, c.persistentAfter.IsEmpty() ? c.persistent : c.persistentAfter))
                 << platform::com::CDbl(target.PersistentValue);
         } else {
@@ -260,7 +268,7 @@ TEST_F(UnitConversion, InADeviceAnswerAValueTheUnitCannotExpressKeepsItsNumberAn
 
         EXPECT_EQ(ErrorOf([&] { ConvertUnitValues(model, target, unit); }), 0);
 
-        EXPECT_TRUE(Identical(target.DeviceValue, c.after));
+        EXPECT_TRUE(target.DeviceValue.IsEmpty());
         EXPECT_TRUE(Identical(target.TransientValue, c.after));
         EXPECT_TRUE(Identical(target.PersistentValue, c.reported ? Variant() : c.after));
         EXPECT_EQ(target.nDeviceUnit, kGramPerSecond);
@@ -303,6 +311,71 @@ TEST_F(UnitConversion, NullUnitValueChangesNothing) {
     ConvertUnitValues(model, target, unit);
     EXPECT_TRUE(Identical(target.TransientValue, Variant::Sng(1.0f)));
     EXPECT_EQ(target.nTransientUnit, kKgPerSecond);
+}
+
+// A difference (a hysteresis) moves by the factor alone: 4.73 K are 4.73 °C
+// and 8.514 °F, never -268.42 °C; an absolute value moves with the offset too.
+TEST_F(UnitConversion, ADifferenceConvertsByTheFactorAlone) {
+    constexpr int16_t kKelvin = 1000, kCelsius = 1001, kFahrenheit = 1002;
+    const struct {
+        const char* what;
+        bool difference;
+        int16_t from, to;
+        float value, expected;
+    } cases[] = {
+        {"hysteresis K to °C", true, kKelvin, kCelsius, 4.73f, 4.73f},
+        {"hysteresis °C to °F", true, kCelsius, kFahrenheit, 4.73f, 8.514f},
+        {"hysteresis °F to K", true, kFahrenheit, kKelvin, 8.514f, 4.73f},
+        {"limit K to °C", false, kKelvin, kCelsius, 4.73f, -268.42f},
+        {"limit °C to °F", false, kCelsius, kFahrenheit, -25.0f, -13.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        target.Difference = c.difference;
+        target.nDeviceUnit = target.nTransientUnit = target.nPersistentUnit = c.from;
+        target.TransientValue = target.PersistentValue = Variant::Sng(c.value);
+        unit.DeviceValue = unit.TransientValue = unit.PersistentValue = Variant::Int(c.to);
+        ConvertUnitValues(model, target, unit);
+        EXPECT_TRUE(Identical(target.TransientValue, Variant::Sng(c.expected))) << platform::com::CDbl(target.TransientValue);
+        EXPECT_TRUE(Identical(target.PersistentValue, Variant::Sng(c.expected)));
+        EXPECT_TRUE(Identical(ValueInUnit(*model.PROFIBUSProfil3Units(), target, Variant::Sng(c.value), c.from, c.to),
+                              Variant::Sng(c.expected)));
+    }
+}
+
+// Units of different quantities never convert into each other, whatever
+// their factors: a user's change keeps the number (the row shows the new
+// unit); a device answer keeps it too and flags the value as one to be
+// entered or read again; a value in such a unit is not expressed in the other.
+TEST_F(UnitConversion, UnitsOfDifferentQuantitiesKeepTheNumber) {
+    const struct {
+        const char* what;
+        int16_t from, to;
+    } cases[] = {
+        {"mass flow to volume flow", kKgPerHour, 1349},
+        {"mass flow to per cent", kKgPerSecond, 1342},
+        {"per cent to mass flow", 1342, kKgPerSecond},
+        {"linear density to density", 1115, 1103},
+        {"mass flow to the user unit", kKgPerSecond, 1995},
+        {"mass flow to temperature", kKgPerHour, 1000},
+        {"mass to volume", 1088, 1034},
+    };
+    for (const bool fromDevice : {false, true}) {
+        model.TakingDeviceAnswer(fromDevice);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (fromDevice ? ", device answer" : ", user's change"));
+            target.StatusFlags(0);
+            target.nDeviceUnit = target.nTransientUnit = target.nPersistentUnit = c.from;
+            target.TransientValue = target.PersistentValue = Variant::Sng(900.0f);
+            unit.DeviceValue = unit.TransientValue = unit.PersistentValue = Variant::Int(c.to);
+            ConvertUnitValues(model, target, unit);
+            EXPECT_TRUE(Identical(target.TransientValue, Variant::Sng(900.0f)));
+            EXPECT_TRUE(Identical(target.PersistentValue, Variant::Sng(900.0f)));
+            EXPECT_EQ(target.nTransientUnit, c.to);
+            EXPECT_EQ(target.StatusFlags(), fromDevice ? 0x8 : 0);
+            EXPECT_TRUE(ValueInUnit(*model.PROFIBUSProfil3Units(), target, Variant::Sng(900.0f), c.from, c.to).IsNull());
+        }
+    }
 }
 
 }  // namespace

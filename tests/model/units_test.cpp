@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/elements/UnitQuantities.h"
 #include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/com/Error.h"
 
@@ -164,17 +165,22 @@ TEST_F(UnitTable, SetUnitInformation) {
     EXPECT_EQ(units.PROFIBUSProfil3UnitHelpKey(950), "help");
     EXPECT_EQ(units.CalculateUnitValue(5, 950, 1054), 5);
 
-    // Profile codes: the class argument decides which units convert.
+    // Profile codes: a class of one kind decides the quantity; uccCalc (the
+    // default) leaves it the one the code has in the table, none for a code
+    // the table lacks, and one that a code of the table has.
     units.SetUnitInformation(1600, 1000, 0, "g*", "", Variant::Lng(dtm::uccMass));
     units.SetUnitInformation(1601, 1000, 0, "g/s*", "");
     units.SetUnitInformation(1602, 1000, 0, "g/s**", "", Variant());
     units.SetUnitInformation(1603, 1000, 0, "g**", "", Variant("13"));
+    units.SetUnitInformation(1318, 1000, 0, "gram per second", "");
     ExpectConversions(units, {
         {2, 1088, 1600, 2000, 1e-12},
         {2, 1600, 1603, 2, 1e-12},
-        {2, 1322, 1601, 2000, 1e-12},
-        {2, 1322, 1602, 2000, 1e-12},
+        {2, 1322, 1601, 2, 0},
+        {2, 1322, 1602, 2, 0},
+        {2, 1601, 1602, 2, 0},
         {2, 1322, 1600, 2, 0},
+        {2, 1322, 1318, 2000, 1e-12},
     });
 
     // Registering again overwrites the row; codes outside the table are ignored.
@@ -270,20 +276,69 @@ TEST_F(UnitTable, TextsAtClassBoundariesGapsAndSpecialCharacters) {
     }
 }
 
-// Every registered unit converts into its kind's base unit and back to the same value.
-TEST_F(UnitTable, EveryUnitRoundTripsThroughItsBaseUnit) {
-    std::map<int32_t, int32_t> baseOfClass;
-    for (const auto& row : dtm::ProfileUnitRows())
-        if (row.faktor == 1 && row.offset == 0) baseOfClass.emplace(row.unitClass, row.code);
+// Every unit of a quantity converts into the first unit of that quantity and
+// back to the same value.
+TEST_F(UnitTable, EveryUnitRoundTripsThroughTheFirstUnitOfItsQuantity) {
+    std::map<dtm::UnitQuantity, int32_t> firstOf;
+    int roundTrips = 0;
     for (const auto& row : dtm::ProfileUnitRows()) {
-        ASSERT_TRUE(baseOfClass.count(row.unitClass)) << row.code;
-        const int32_t base = baseOfClass[row.unitClass];
+        const dtm::UnitQuantity quantity = dtm::QuantityOfUnit(row.code);
+        if (quantity == dtm::UnitQuantity::Own) continue;
+        const int32_t first = firstOf.emplace(quantity, row.code).first->second;
         const double value = 123.456;
-        const double inBase = units.CalculateUnitValue(value, row.code, base);
-        const double back = units.CalculateUnitValue(inBase, base, row.code);
-        EXPECT_TRUE(std::isfinite(inBase) && inBase != 0) << row.code;
+        const double inFirst = units.CalculateUnitValue(value, row.code, first);
+        const double back = units.CalculateUnitValue(inFirst, first, row.code);
+        EXPECT_TRUE(std::isfinite(inFirst) && inFirst != 0) << row.code;
         EXPECT_NEAR(back, value, 1e-12 * value) << row.code << " " << row.text;
+        ++roundTrips;
     }
+    EXPECT_EQ(roundTrips, 492);
+}
+
+// Two units convert only where they measure one quantity: never a mass flow
+// into a volume flow, a density or a per cent, whatever their factors; the
+// per cents, the scales without a factor, the constant and user units and
+// the codes beyond the table convert into nothing but themselves.
+TEST_F(UnitTable, UnitsConvertOnlyWithinOneQuantity) {
+    const struct {
+        int32_t from, to;
+        bool converts;
+    } cases[] = {
+        {1322, 1324, true},   {1324, 1332, true},   {1349, 1352, true},  {1103, 1105, true},
+        {1000, 1002, true},   {1088, 1092, true},   {1034, 1517, true},  {1558, 1097, true},
+        {1130, 1143, true},   {1423, 1425, true},   {1342, 1342, true},  {1995, 1995, true},
+        {65535, 65535, true}, {903, 903, true},
+        {1324, 1349, false},  {1322, 1103, false},  {1322, 1342, false}, {1342, 1322, false},
+        {1115, 1103, false},  {1322, 1000, false},  {1088, 1034, false}, {1342, 1343, false},
+        {1342, 1423, false},  {1995, 1322, false},  {1322, 1995, false}, {1995, 1996, false},
+        {1998, 1322, false},  {903, 1342, false},   {900, 1054, false},  {1111, 1112, false},
+        {1422, 1422, true},   {1422, 1426, false},  {1380, 1379, false}, {65535, 1322, false},
+        {1322, 2001, false},  {1312, 1314, false},  {1347, 1322, false}, {1097, 1115, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(units.Convertible(c.from, c.to), c.converts) << c.from << " into " << c.to;
+        if (!c.converts) {
+            EXPECT_EQ(units.CalculateUnitValue(900, c.from, c.to), 900) << c.from << " into " << c.to;
+        }
+    }
+    // A unit without a factor, a per cent among them, measures nothing another unit does.
+    for (const auto& row : dtm::ProfileUnitRows()) {
+        if (row.faktor == 0) {
+            EXPECT_EQ(dtm::QuantityOfUnit(row.code), dtm::UnitQuantity::Own) << row.code;
+        }
+    }
+    // Every code of a run is a registered unit.
+    for (const auto& range : dtm::UnitQuantityRanges())
+        for (int32_t code = range.first; code <= range.last; ++code)
+            EXPECT_FALSE(units.PROFIBUSProfil3UnitString(code).empty()) << code;
+}
+
+// A difference moves by the factors alone.
+TEST_F(UnitTable, ADifferenceConvertsWithoutTheOffsets) {
+    EXPECT_DOUBLE_EQ(units.CalculateUnitValue(4.73, 1000, 1001, true), 4.73);     // K → °C
+    EXPECT_NEAR(units.CalculateUnitValue(4.73, 1001, 1002, true), 8.514, 1e-12);  // °C → °F
+    EXPECT_NEAR(units.CalculateUnitValue(9, 1002, 1003, true), 9, 1e-12);         // °F → °R
+    EXPECT_NEAR(units.CalculateUnitValue(4.73, 1000, 1001), -268.42, 1e-12);      // a temperature
 }
 
 // Factors checked against independent definitions of the units.

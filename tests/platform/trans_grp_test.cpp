@@ -129,8 +129,10 @@ TEST_F(TransGrpTest, AWriteGoesOutWithTheValueOfItsStartAndWaitsUntilSent) {
 
 // A group released while its writes go out: the write on the wire is
 // followed to the device's answer, which reaches its judge when the transfer
-// ends; the rest of the writes go out, the reads do not. A write still
-// waiting is not followed, one answered is judged at once.
+// ends; the rest of the writes go out, the reads do not. A write is not
+// followed while it waits and none of the group's has gone out; once one
+// has, a later one is followed too, as it goes out; one answered is judged
+// at once.
 TEST_F(TransGrpTest, AReleasedGroupSendsTheRestOfItsWritesAndAWriteThatWentOutIsFollowedToItsAnswer) {
     auto& online = *Ctx().OnlineService();
     const auto tag = El("PHYS/TAG_DESC");
@@ -142,14 +144,14 @@ TEST_F(TransGrpTest, AReleasedGroupSendsTheRestOfItsWritesAndAWriteThatWentOutIs
     ASSERT_EQ(group->Execute(recorder, true, true), 0);
     std::vector<std::pair<std::string, platform::rt::WriteAnswer>> judged;
     const auto judge = [&judged](const char* name) {
-        return [&judged, name](platform::rt::WriteAnswer answer) { judged.emplace_back(name, answer); };
+        return [&judged, name](platform::rt::WriteEnd end) { judged.emplace_back(name, end.answer); };
     };
     EXPECT_FALSE(online.FollowWrite(*tag, group->GroupInvokeId(), judge("waiting")));
     auto& loop = platform::app::EventLoop::Instance();
     for (int ms = 0; ms < 1000 && DeviceRequests(from).empty(); ++ms) loop.Advance(1);
     ASSERT_EQ(DeviceRequests(from).size(), 1u);  // the tag on the wire
     EXPECT_TRUE(online.FollowWrite(*tag, group->GroupInvokeId(), judge("tag")));
-    EXPECT_FALSE(online.FollowWrite(*descriptor, group->GroupInvokeId(), judge("descriptor waiting")));
+    EXPECT_TRUE(online.FollowWrite(*descriptor, group->GroupInvokeId(), judge("descriptor waiting")));
     group->ReleaseGroup();
     EXPECT_TRUE(online.WriteWaits(*descriptor));  // it still goes out
     for (int ms = 0; ms < 1000 && DeviceRequests(from).size() < 2; ++ms) loop.Advance(1);
@@ -158,7 +160,8 @@ TEST_F(TransGrpTest, AReleasedGroupSendsTheRestOfItsWritesAndAWriteThatWentOutIs
     loop.Advance(1000);
     using platform::rt::WriteAnswer;
     EXPECT_EQ(judged, (std::vector<std::pair<std::string, WriteAnswer>>{{"tag answered", WriteAnswer::Taken},
-                                                                          {"tag", WriteAnswer::Taken}}));
+                                                                          {"tag", WriteAnswer::Taken},
+                                                                          {"descriptor waiting", WriteAnswer::Taken}}));
     const auto requests = DeviceRequests(from);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_TRUE(requests[0].write && requests[1].write);
@@ -194,7 +197,7 @@ TEST_F(TransGrpTest, AFollowedWriteIsJudgedTakenRefusedOrUnanswered) {
         for (int ms = 0; ms < 1000 && DeviceRequests(from).empty(); ++ms) loop.Advance(1);
         std::vector<WriteAnswer> judged;
         ASSERT_TRUE(Ctx().OnlineService()->FollowWrite(*tag, group->GroupInvokeId(),
-                                                        [&judged](WriteAnswer answer) { judged.push_back(answer); }));
+                                                        [&judged](platform::rt::WriteEnd end) { judged.push_back(end.answer); }));
         loop.Advance(12000);  // beyond the time an answer is awaited
         EXPECT_EQ(judged, std::vector<WriteAnswer>{c.answer});
         recorder->finished.clear();

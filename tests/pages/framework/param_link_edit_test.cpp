@@ -214,7 +214,7 @@ TEST_F(EditTest, ValueListSelectionCommitsTheCode) {
 // its tip, until the next input. Offline and online rows alike.
 TEST_F(EditTest, AChoiceTheModelRefusesLeavesEveryElementAsItWas) {
     // The output unit in long tons per second and a limit near the largest
-    // Single: in the unit of channel 309's measured value (%vol) or in long
+    // Single: in the unit of channel 321's measured value (kg/s) or in long
     // tons per minute it no longer fits a Single.
     const struct {
         const char* what;
@@ -222,7 +222,7 @@ TEST_F(EditTest, AChoiceTheModelRefusesLeavesEveryElementAsItWas) {
         int32_t code;
         const char* unitText;  // the unit the refusal names
     } cases[] = {
-        {"a channel whose unit the values do not fit", 0, 309, "%vol"},
+        {"a channel whose unit the values do not fit", 0, 321, "kg/s"},
         {"an output unit the values do not fit", 1, 1339, "LTon/min"},
     };
     Open({{"FUNC/1/AI/CHANNEL"}, {"FUNC/1/AI/OUT_SCALE/Unit"}, {"FUNC/1/AI/HI_HI_LIM"}});

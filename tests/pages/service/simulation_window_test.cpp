@@ -3,8 +3,8 @@
 // cycle reads of the selected block, modes 8 and 16 on the wire with OUT
 // following the simulated value, the page without an AI block, the buttons
 // by lock and level, a click that does nothing, a Send its closing window
-// drops and one the device does not carry out said, re-captioning and tab
-// paths.
+// drops and one the device does not carry out whole said, re-captioning and
+// tab paths.
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -194,8 +194,6 @@ TEST_F(SimulationWindow, ASendItsClosingWindowDropsIsSaidAndOneUnderWayGoesOutWh
     }
 }
 
-// A Send the device does not carry out is said, as the other command pages
-// say theirs; one whose writes the device took is not, whatever its read gives.
 // A value the device's coding cannot take (a stored data set may hold one)
 // refuses the whole command before anything goes out, saying which value and
 // why; the mode is not written without the record.
@@ -227,7 +225,11 @@ TEST_F(SimulationWindow, ASendWithAValueTheCodingCannotTakeSendsNothingAndSaysWh
     }
 }
 
-TEST_F(SimulationWindow, ASendTheDeviceDoesNotCarryOutIsSaid) {
+// A Send the device does not carry out whole is said, as the other command
+// pages say theirs, naming what it did not carry out when it carried out the
+// rest; one the DTM held back is said with the DTM's reason; one whose writes
+// the device took is not said, whatever its read gives.
+TEST_F(SimulationWindow, ASendTheDeviceDoesNotCarryOutWholeIsSaid) {
     const auto refuse = [this](const char* path, bool write) {
         const auto& el = Element(path);
         Device().ScheduleAddressFailure(static_cast<uint8_t>(el.Slot), static_cast<uint8_t>(el.index), write,
@@ -236,21 +238,40 @@ TEST_F(SimulationWindow, ASendTheDeviceDoesNotCarryOutIsSaid) {
     // The Send reads the units of the simulated value (its channel and that
     // channel's unit) before it writes.
     constexpr size_t kUnitReads = 2;
+    const std::string notTaken = "The device did not carry out the command \"Send to device\". Check the "
+                                 "connection and the device's state and try again.";
+    const std::string inPart = "The device carried out the command \"Send to device\" only in part: ";
     struct Case {
         const char* name;
         std::function<void()> prepare;
-        bool said;
+        std::string said;  // "": nothing
         bool written = true;
         size_t droppedAfter = SIZE_MAX;  // the device does not answer the transaction after so many
     };
     const Case cases[] = {
-        {"a write-locked device", [this] { ASSERT_TRUE(Device().SetValue("PHYS/WRITE_LOCKING", "0")); }, true},
-        {"the mode refused", [&] { refuse("FUNC/1/AI/TARGET_MODE", true); }, true},
-        {"no answer to the write", [] {}, true, true, kUnitReads},
+        {"a write-locked device", [this] { ASSERT_TRUE(Device().SetValue("PHYS/WRITE_LOCKING", "0")); }, notTaken},
+        {"the mode refused", [&] { refuse("FUNC/1/AI/TARGET_MODE", true); },
+         inPart + "it did not carry out \"Target mode\". Check the device's state and try again."},
+        {"no answer to the write", [] {},
+         inPart + "no answer came for \"Simulation\", so whether it was carried out is not known. Check the "
+                  "device's state and try again.",
+         true, kUnitReads},
         // The device's unit is not known: nothing is written.
-        {"no answer to the read of a unit", [] {}, true, false, 0},
-        {"the read of the actual mode refused", [&] { refuse("FUNC/1/AI/MODE_BLK/", false); }, false},
-        {"taken", [] {}, false},
+        {"no answer to the read of a unit", [] {},
+         "The DTM did not send the command \"Send to device\": for \"Simulation\", its unit could not be read from "
+         "the device.",
+         false, 0},
+        // In manual mode: the simulation and the mode went out before the
+        // read of the output's unit, which the device refuses.
+        {"the read of the output's unit refused",
+         [&] {
+             Set("FUNC/1/AI/TARGET_MODE", Variant::Byte(16));
+             refuse("FUNC/1/AI/OUT_SCALE/", false);
+         },
+         inPart + "the DTM did not send \"Output\": its unit could not be read from the device. Check the "
+                  "device's state and try again."},
+        {"the read of the actual mode refused", [&] { refuse("FUNC/1/AI/MODE_BLK/", false); }, ""},
+        {"taken", [] {}, ""},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -271,14 +292,13 @@ TEST_F(SimulationWindow, ASendTheDeviceDoesNotCarryOutIsSaid) {
         }
         Advance(platform::rt::DtmCommService::kAnswerTimeoutMs + 1000);
         EXPECT_EQ(Writes().empty(), !c.written);
-        if (!c.said) {
+        if (c.said.empty()) {
             EXPECT_TRUE(Boxes().empty());
             continue;
         }
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].buttons, 48);
-        EXPECT_EQ(Boxes()[0].prompt, "The device did not carry out the command \"Send to device\". Check the "
-                                     "connection and the device's state and try again.");
+        EXPECT_EQ(Boxes()[0].prompt, c.said);
     }
 }
 
