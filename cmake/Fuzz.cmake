@@ -58,6 +58,11 @@ dtm_fuzz_target(set_parameters
 dtm_fuzz_target(communication_response
   ${CMAKE_SOURCE_DIR}/tests/frame/fuzz_communication_response.cpp
   ${CMAKE_SOURCE_DIR}/tests/data/fuzz/communication_response dtm_frame)
+set(DTM_SEQUENCE_SWEEP_SOURCES)
+foreach(part SequenceSweep SequenceSteps SequenceElements SequenceRunner SequenceJudge SequenceJudgeTransfers StepLog
+        UnitMeanings)
+  list(APPEND DTM_SEQUENCE_SWEEP_SOURCES ${CMAKE_SOURCE_DIR}/tests/frame/${part}.cpp)
+endforeach()
 dtm_fuzz_target(data_set_sequence
-  "${CMAKE_SOURCE_DIR}/tests/frame/fuzz_data_set_sequence.cpp;${CMAKE_SOURCE_DIR}/tests/frame/SequenceSweep.cpp;${CMAKE_SOURCE_DIR}/tests/frame/DataSetSweep.cpp"
+  "${CMAKE_SOURCE_DIR}/tests/frame/fuzz_data_set_sequence.cpp;${DTM_SEQUENCE_SWEEP_SOURCES};${CMAKE_SOURCE_DIR}/tests/frame/DataSetSweep.cpp"
   ${CMAKE_SOURCE_DIR}/tests/data/fuzz/data_set_sequence "dtm_frame;GTest::gtest")

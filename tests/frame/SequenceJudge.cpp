@@ -83,6 +83,16 @@ bool Judge::IsRead(const Step& s) const {
     return op == Op::Upload || op == Op::PartialUpload || op == Op::WindowRead;
 }
 
+bool Judge::Named(const Step& s, const std::string& path) const {
+    const Address address = AddressOf(s, path);
+    for (const auto& result : s.facts.results)
+        if (result.Failed && result.DataElement &&
+            Address{static_cast<uint8_t>(result.DataElement->Slot()), static_cast<uint8_t>(result.DataElement->Index())} ==
+                address)
+            return true;
+    return false;
+}
+
 bool Judge::Selects(const Step& s, const std::string& path) const {
     return s.facts.transfer && Under(path, s.facts.part);
 }
@@ -166,7 +176,7 @@ void Judge::JudgeUnits(const Step& s) {
                 const int64_t answered = CodeOf(Decode(s, path, s.wire.DataAt(*position)));
                 allowed.insert(answered);
                 why += ", the device answered " + std::to_string(answered);
-                if (Selects(s, path) && now != answered && !s.facts.notTransferred.count(path))
+                if (Selects(s, path) && now != answered && !Named(s, path))
                     Fail(path + " holds " + std::to_string(now) + " after the upload that selected it read " +
                          std::to_string(answered) + " and did not name it");
             }
@@ -221,8 +231,11 @@ void Judge::JudgeRows(const Step& s) {
                     Fail(v.path + shown + (v.path == c.path ? " and the user typed it" : ""));
                 break;
             case Op::OfflineUnit:
+            case Op::OfflineSelector:
+                // A block the selector puts back on the bus gives its values
+                // their unit element's unit, as an offline change gives it.
                 if (!Converted(was.value, now.value, from, to, v.difference))
-                    Fail(v.path + shown + " before its unit changed offline");
+                    Fail(v.path + shown + " before " + (op == Op::OfflineUnit ? "its unit changed offline" : "the selector changed offline"));
                 break;
             case Op::Document: JudgeDocumentRow(s, v); break;
             case Op::Download:
@@ -253,15 +266,19 @@ void Judge::JudgeRowOfRead(const Step& s, const Value& v) {
         return;
     }
     const DeviceUnit unit = DeviceUnitAt(s, v, *position);
-    const Amount answer = AmountOf(Decode(s, v.path, s.wire.DataAt(*position)), unit.carried, v.difference);
+    const Variant number = Decode(s, v.path, s.wire.DataAt(*position));
+    const Amount answer = AmountOf(number, unit.carried, v.difference);
     const bool learned = Learned(s, unit, *position);
-    const bool taken = learned && units::SameMeaning(row, answer);
+    // A channel that names no measured value, taken with the value, brings
+    // the device's number in a unit the test does not know.
+    const bool unknownTaken = unit.unit < 0 && to < 0 && SameValue(now.value, number);
+    const bool taken = (learned && units::SameMeaning(row, answer)) || unknownTaken;
     if (!taken && !kept) {
         Fail(v.path + " shows " + units::Text(row) + "; the device answered " + units::Text(answer) +
              (learned ? "" : " (its unit not read in the transfer)") + ", and it showed " + InUnit(was.value, from));
         return;
     }
-    if (Selects(s, v.path) && !taken && !s.facts.notTransferred.count(v.path))
+    if (Selects(s, v.path) && !taken && !Named(s, v.path))
         Fail(v.path + " shows " + units::Text(row) + " after the upload that selected it read " + units::Text(answer) +
              " and did not name it");
 }
@@ -302,12 +319,19 @@ void Judge::JudgeCopies(const Step& s) {
         const auto read = s.wire.LastAnswered(address, false), written = s.wire.LastAnswered(address, true);
         if (read && (!written || *read > *written)) {
             const DeviceUnit unit = DeviceUnitAt(s, v, *read);
+            // A channel that names no measured value gives the test no unit
+            // to judge the copy's by.
+            if (unit.unit < 0 && !unit.chain.empty() && s.wire.KnownAt(unit.chain.front(), *read)) {
+                copyChannel_[v.path] = unit.channel;
+                continue;
+            }
             if (!Learned(s, unit, *read)) {
                 if (!same && !now.device.IsEmpty()) Fail(copy + ", from a read whose unit the transfer did not read");
                 continue;
             }
             const Variant answer = Decode(s, v.path, s.wire.DataAt(*read));
-            if (!SameValue(now.device, answer) || now.deviceUnit != unit.unit)
+            // The device's user unit 1995 may be carried as the block's text unit, which is that unit.
+            if (!SameValue(now.device, answer) || CarriedUnit(now.deviceUnit, v) != unit.carried)
                 Fail(copy + "; the device answered " + InUnit(answer, unit.unit));
             copyChannel_[v.path] = unit.channel;
             continue;
@@ -316,7 +340,7 @@ void Judge::JudgeCopies(const Step& s) {
             // The DTM wrote it: the copy is the device's number now, or not known.
             const DeviceUnit unit = DeviceUnitNow(s, v);
             const Variant held = Decode(s, v.path, s.after.device.at(address));
-            if (!now.device.IsEmpty() && (!SameValue(now.device, held) || now.deviceUnit != unit.unit))
+            if (!now.device.IsEmpty() && (!SameValue(now.device, held) || CarriedUnit(now.deviceUnit, v) != unit.carried))
                 Fail(copy + " after the DTM wrote it; the device holds " + InUnit(held, unit.unit));
             copyChannel_[v.path] = unit.channel;
             continue;
@@ -338,7 +362,8 @@ void Judge::JudgeCopies(const Step& s) {
         if (!unitPath.empty())
             for (const bool write : {false, true})
                 for (const size_t p : s.wire.Answered(AddressOf(s, unitPath), write))
-                    if (CodeOf(Decode(s, unitPath, s.wire.DataAt(p))) != was.deviceUnit) unitChanged = true;
+                    if (CarriedUnit(CodeOf(Decode(s, unitPath, s.wire.DataAt(p))), v) != CarriedUnit(was.deviceUnit, v))
+                        unitChanged = true;
         if (unitChanged) {
             if (!now.device.IsEmpty())
                 Fail(copy + ", although the device's unit of it changed from " + std::to_string(was.deviceUnit) +

@@ -112,6 +112,9 @@ private:
     platform::Variant Decode(const Step& s, const std::string& path, const std::vector<uint8_t>& bytes) const;
     static int64_t CodeOf(const platform::Variant& value);
     bool IsRead(const Step& s) const;
+    // Whether the transfer names the element's parameter (its record's
+    // header, or the element) as not transferred.
+    bool Named(const Step& s, const std::string& path) const;
     bool Selects(const Step& s, const std::string& path) const;
 
     // ---- Units and rows (SequenceJudge.cpp) ----

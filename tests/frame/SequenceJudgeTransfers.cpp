@@ -1,5 +1,6 @@
 // The oracle's judgement of each transfer's outcome, of what a download
 // leaves on the device and of the data-set state.
+#include <algorithm>
 #include <set>
 
 #include "DataSetSweep.h"
@@ -19,6 +20,7 @@ constexpr int32_t kValidityFlags = 0xF008;    // an input or range error on the 
 constexpr uint8_t kFirstBlockOffTheBus = 5;   // the selector 0 takes function blocks 5 to 8 off the bus
 constexpr uint8_t kLastBlockOffTheBus = 8;
 const char* const kSelector = "PHYS/IDENT_NUMBER_SELECTOR";
+constexpr int64_t kStateChanged = 2;
 
 std::string AddressText(const Address& a) {
     return "slot " + std::to_string(a.first) + " index " + std::to_string(a.second);
@@ -110,8 +112,13 @@ void Judge::JudgeCompleteness(const Step& s) {
         std::string& names = missing[address];
         if (names.size() < 80) names += (names.empty() ? "" : ", ") + el->Name;
     }
+    constexpr size_t kShown = 3;
+    size_t shown = 0;
     for (const auto& [address, names] : missing)
-        Fail("the upload neither read nor named " + AddressText(address) + " (" + names + ")");
+        if (++shown <= kShown) Fail("the upload neither read nor named " + AddressText(address) + " (" + names + ")");
+    if (missing.size() > kShown)
+        Fail("and " + std::to_string(missing.size() - kShown) + " parameters more, the last " +
+             AddressText(missing.rbegin()->first));
 }
 
 // A download leaves on the device what the user saw before it, writes a
@@ -130,8 +137,9 @@ void Judge::JudgeDownload(const Step& s) {
         const auto written = s.wire.LastAnswered(address, true);
         if (!written) {
             const Amount copy = AmountOf(was.device, CarriedUnit(was.deviceUnit, v), v.difference);
-            if (Selects(s, v.path) && !was.device.IsEmpty() && !units::SameMeaning(copy, saw) &&
-                !s.facts.notTransferred.count(v.path))
+            const bool planned = std::find(PlannedValues().begin(), PlannedValues().end(), &v) != PlannedValues().end();
+            if (planned && Selects(s, v.path) && !was.device.IsEmpty() && !units::SameMeaning(copy, saw) &&
+                !Named(s, v.path))
                 Fail(v.path + " was shown as " + units::Text(saw) + ", the DTM's copy of the device was " +
                      units::Text(copy) + ", and the download neither wrote nor named it");
             continue;
@@ -164,13 +172,27 @@ void Judge::JudgeState(const Step& s) {
     if ((op == Op::Upload || op == Op::Download) && s.facts.outcome.ok && s.after.state != 1)
         Fail("the data-set state is " + std::to_string(s.after.state) + " after a whole " +
              (op == Op::Upload ? "upload" : "download") + " that succeeded, not 1 (online)");
-    if (op != Op::WindowRead || s.after.state == s.before.state) return;
+    if (op != Op::WindowRead || s.after.state == s.before.state || s.after.state != kStateChanged) return;
     for (const auto& [path, was] : s.before.elements) {
         const auto& now = s.after.elements.at(path);
         if (!path.starts_with("~/") && (!SameValue(now.value, was.value) || now.unit != was.unit)) return;
     }
-    Fail("the data-set state went from " + std::to_string(s.before.state) + " to " + std::to_string(s.after.state) +
-         " while a window read and changed no value");
+    // Nothing changed in the data set: "changed" says that it holds a value
+    // the device does not.
+    for (const UnitElement& u : UnitElements())
+        if (CodeOf(s.after.elements.at(u.path).value) != CodeOf(Decode(s, u.path, s.after.device.at(AddressOf(s, u.path)))))
+            return;
+    for (const Value& v : Values()) {
+        if (v.live) continue;
+        const auto row = UnitsOfRow(s, v);
+        const DeviceUnit unit = DeviceUnitNow(s, v);
+        const Variant held = Decode(s, v.path, s.after.device.at(AddressOf(s, v.path)));
+        if (!units::SameMeaning(AmountOf(s.after.elements.at(v.path).value, row.after, v.difference),
+                                AmountOf(held, unit.carried, v.difference)))
+            return;
+    }
+    Fail("the data-set state went from " + std::to_string(s.before.state) + " to 2 (changed) while a window read, " +
+         "changed no value and every value means what the device holds");
 }
 
 }  // namespace dtm::testing::sequence

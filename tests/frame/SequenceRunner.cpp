@@ -50,7 +50,7 @@ public:
         frame_ = std::make_unique<frame::PageFrame>(sweep::TypeDocument(model), model);
         device_ = &frame_->Device();
         device_->KeepLast(1 << 16);
-        if (!frame_->Started() || !frame_->Connect()) failures_ += "\n  the instance did not start and connect";
+        if (!frame_->Started() || !Online()) failures_ += "\n  the instance did not start and go online";
         ReadUnitTexts();
         current_ = TakeSnapshot();
     }

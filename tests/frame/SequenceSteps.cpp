@@ -16,6 +16,8 @@ using units::Family;
 // Values a step types, puts on the device or gives in a document.
 constexpr float kNumbers[] = {0.25f, -12.5f, 450.0f, 3.0f, 1234.5f, 0.001f, 60.0f, 7.5f};
 
+constexpr int64_t kForeignChannel = 65535;
+
 float NumberOf(unsigned pick) { return kNumbers[pick % std::size(kNumbers)]; }
 
 // The unit elements the user plans.
@@ -136,8 +138,10 @@ Choice Resolve(const Step& step) {
             break;
         }
         case Op::DeviceChannel:
+            // A channel code of the lists, or one that names no measured value.
             c.path = AI(kAIBlocks[step.a % std::size(kAIBlocks)]) + "CHANNEL";
-            c.code = Channels()[step.b % Channels().size()].code;
+            c.code = step.b % (Channels().size() + 1) < Channels().size() ? Channels()[step.b % (Channels().size() + 1)].code
+                                                                          : kForeignChannel;
             break;
         case Op::DeviceSelector:
         case Op::OfflineSelector:
@@ -166,6 +170,15 @@ Choice Resolve(const Step& step) {
         default: break;
     }
     return c;
+}
+
+std::optional<Step> StepOf(Op op, const std::function<bool(const Choice&)>& wanted) {
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned b = 0; b < 256; ++b) {
+            const Step step{op, static_cast<uint8_t>(a), static_cast<uint8_t>(b)};
+            if (wanted(Resolve(step))) return step;
+        }
+    return std::nullopt;
 }
 
 std::string Words(const Step& step) {

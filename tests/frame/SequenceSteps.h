@@ -4,6 +4,8 @@
 // part transferred, the window, the document's nodes, the device's fault.
 // The same bytes always pick the same, whatever the data set holds.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "SequenceSweep.h"
@@ -34,6 +36,9 @@ struct Choice {
 };
 
 Choice Resolve(const Step& step);
+// The first step of the operation whose choice `wanted` accepts; none when
+// no bytes pick such a choice.
+std::optional<Step> StepOf(Op op, const std::function<bool(const Choice&)>& wanted);
 // The step's operation and choice in words: "offline unit FUNC/3/AI/OUT_SCALE/Unit = 1001".
 std::string Words(const Step& step);
 

@@ -69,8 +69,16 @@ struct Switches {
 
 Sequence FromBytes(const uint8_t* data, size_t size);
 std::vector<uint8_t> ToBytes(const Sequence& sequence);
-// A sequence of `steps` steps from the seed; the same seed, the same sequence.
-Sequence Random(uint32_t seed, size_t steps);
+
+// The mixes a seeded sequence draws its operations from, each weighing one
+// kind of fault more: units changed on either side around reads and writes;
+// parameter documents and the paths of the data set; refused and unanswered
+// transactions; the data-set state around windows, stores and transfers.
+enum class Mix { Units, Documents, Faults, States };
+// A sequence of `steps` steps from the seed; the same seed, the same
+// sequence. Most steps pick their element in one block, the sequence's own,
+// so that reads, writes and unit changes meet.
+Sequence Random(uint32_t seed, size_t steps, Mix mix);
 // The model and each step in words, with the element, unit or path it picks.
 std::string Describe(const Sequence& sequence);
 

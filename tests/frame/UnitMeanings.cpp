@@ -164,16 +164,27 @@ Quantity QuantityOf(Family family) {
 constexpr double kNoLimit = 3.40282e38;
 bool IsNoLimit(const Amount& a) { return !a.empty && std::abs(a.number) >= kNoLimit && std::isfinite(a.number); }
 
+// The constant units the converter's own parameters carry are units of the
+// table by another code: "%" is per cent, "g/sec" is g/s.
+int64_t Canonical(int64_t code) {
+    switch (code) {
+        case 903: return 1342;
+        case 904: return 1318;
+        default: return code;
+    }
+}
+
 }  // namespace
 
 Meaning MeaningOf(int64_t code) {
+    code = Canonical(code);
     for (const Row& row : kRows)
         if (row.code == code) return {row.code, QuantityOf(row.family), row.factor, row.offset};
     return {static_cast<uint16_t>(code), Quantity::Own, 1, 0};
 }
 
 bool Convertible(int64_t from, int64_t to) {
-    if (from == to) return true;
+    if (Canonical(from) == Canonical(to)) return true;
     const Quantity q = MeaningOf(from).quantity;
     return q != Quantity::Own && q == MeaningOf(to).quantity;
 }
@@ -188,7 +199,7 @@ const std::vector<uint16_t>& CodesOf(Family family) {
 }
 
 double NumberIn(const Amount& amount, int64_t unit) {
-    if (amount.unit == unit || IsNoLimit(amount)) return amount.number;
+    if (Canonical(amount.unit) == Canonical(unit) || IsNoLimit(amount)) return amount.number;
     const Meaning from = MeaningOf(amount.unit), to = MeaningOf(unit);
     const double si = amount.number * from.factor + (amount.difference ? 0 : from.offset);
     return (si - (amount.difference ? 0 : to.offset)) / to.factor;
