@@ -4,7 +4,9 @@
 # instrumented for libFuzzer. Runs the tests of that build (clang's sanitizers check more
 # than g++'s, e.g. float-to-integer overflow), then each fuzz target for a bounded time over
 # its seed corpus (tests/data/fuzz/<target>). Usage: fuzz.sh [SECONDS per target, default
-# 20; 0: the tests only, no fuzzing]. Fails on a build error, a failed test or a finding.
+# 20; 0: the tests only, no fuzzing]: the sequences of operations on a data set, whose inputs
+# run longest, get 7/4 of it, the other targets 3/4 (the same time in all). Fails on a build
+# error, a failed test or a finding.
 # New inputs and any crash file go to a temporary folder, never into the tree; on a
 # finding its path is printed and the folder kept.
 set -euo pipefail
@@ -42,8 +44,10 @@ if [ "$seconds" -eq 0 ]; then exit 0; fi
 for target in "${targets[@]}"; do
   work="$(mktemp -d -t "fuzz_${target}.XXXXXX")"
   mkdir "$work/corpus"
-  echo "fuzz_${target}: ${seconds} s over tests/data/fuzz/${target}"
-  if ! (cd "$work" && "$dir/fuzz_${target}" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if [ "$target" = data_set_sequence ]; then time=$((seconds * 7 / 4)); else time=$((seconds * 3 / 4)); fi
+  if [ "$time" -lt 1 ]; then time=1; fi
+  echo "fuzz_${target}: ${time} s over tests/data/fuzz/${target}"
+  if ! (cd "$work" && "$dir/fuzz_${target}" -seed=1 -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
           -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$root/tests/data/fuzz/${target}" \
           >"$work/log" 2>&1); then
     tail -n 60 "$work/log" >&2

@@ -380,6 +380,7 @@ void Judge::JudgeCopies(const Step& s) {
 
 void Judge::JudgeOthers(const Step& s) {
     switch (s.facts.step.op) {
+        case Op::Save:
         case Op::SaveAndLoad:
         case Op::DocumentInstance:
         case Op::DeviceUnit:

@@ -20,7 +20,7 @@ constexpr int32_t kValidityFlags = 0xF008;    // an input or range error on the 
 constexpr uint8_t kFirstBlockOffTheBus = 5;   // the selector 0 takes function blocks 5 to 8 off the bus
 constexpr uint8_t kLastBlockOffTheBus = 8;
 const char* const kSelector = "PHYS/IDENT_NUMBER_SELECTOR";
-constexpr int64_t kStateChanged = 2;
+constexpr int64_t kStateOnline = 1;
 
 std::string AddressText(const Address& a) {
     return "slot " + std::to_string(a.first) + " index " + std::to_string(a.second);
@@ -137,7 +137,10 @@ void Judge::JudgeDownload(const Step& s) {
         const auto written = s.wire.LastAnswered(address, true);
         if (!written) {
             const Amount copy = AmountOf(was.device, CarriedUnit(was.deviceUnit, v), v.difference);
-            const bool planned = std::find(PlannedValues().begin(), PlannedValues().end(), &v) != PlannedValues().end();
+            // The values the user plans, of a block on the bus (a block the
+            // data set's selector takes off it is not downloaded).
+            const bool planned = std::find(PlannedValues().begin(), PlannedValues().end(), &v) != PlannedValues().end() &&
+                                 !UnitsOfRow(s, v).own;
             if (planned && Selects(s, v.path) && !was.device.IsEmpty() && !units::SameMeaning(copy, saw) &&
                 !Named(s, v.path))
                 Fail(v.path + " was shown as " + units::Text(saw) + ", the DTM's copy of the device was " +
@@ -172,10 +175,22 @@ void Judge::JudgeState(const Step& s) {
     if ((op == Op::Upload || op == Op::Download) && s.facts.outcome.ok && s.after.state != 1)
         Fail("the data-set state is " + std::to_string(s.after.state) + " after a whole " +
              (op == Op::Upload ? "upload" : "download") + " that succeeded, not 1 (online)");
-    if (op != Op::WindowRead || s.after.state == s.before.state || s.after.state != kStateChanged) return;
-    for (const auto& [path, was] : s.before.elements) {
+    // A window that changed no value changes the state only where it learned
+    // that the device holds otherwise (or that it holds what the data set
+    // does: online).
+    if (op != Op::WindowRead || s.after.state == s.before.state || s.after.state == kStateOnline) return;
+    // The settings the sequences change: the values of the test's table
+    // (not the readings, which a window refreshes), their units, the
+    // channels and the selector.
+    std::vector<std::string> settings = {kSelector};
+    for (const Value& v : Values())
+        if (!v.live) settings.push_back(v.path);
+    for (const UnitElement& u : UnitElements()) settings.push_back(u.path);
+    for (const int n : kAIBlocks) settings.push_back(AI(n) + "CHANNEL");
+    for (const std::string& path : settings) {
+        const auto& was = s.before.elements.at(path);
         const auto& now = s.after.elements.at(path);
-        if (!path.starts_with("~/") && (!SameValue(now.value, was.value) || now.unit != was.unit)) return;
+        if (!SameValue(now.value, was.value) || now.unit != was.unit) return;
     }
     // Nothing changed in the data set: "changed" says that it holds a value
     // the device does not.
@@ -191,8 +206,8 @@ void Judge::JudgeState(const Step& s) {
                                 AmountOf(held, unit.carried, v.difference)))
             return;
     }
-    Fail("the data-set state went from " + std::to_string(s.before.state) + " to 2 (changed) while a window read, " +
-         "changed no value and every value means what the device holds");
+    Fail("the data-set state went from " + std::to_string(s.before.state) + " to " + std::to_string(s.after.state) +
+         " while a window read, changed no value and every value means what the device holds");
 }
 
 }  // namespace dtm::testing::sequence

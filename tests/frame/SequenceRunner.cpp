@@ -127,6 +127,7 @@ private:
             case Op::OfflineUnit: Edit(c.path, Find(c.path)->GetTypedValue(Variant::Lng(static_cast<int32_t>(c.code)))); break;
             case Op::OfflineSelector: Edit(c.path, Find(c.path)->GetTypedValue(Variant::Lng(static_cast<int32_t>(c.code)))); break;
             case Op::SaveAndLoad: SaveAndLoad(facts); break;
+            case Op::Save: Save(); break;
             case Op::DocumentInstance: DocumentInstance(facts); break;
             case Op::Document: Document(facts); break;
             case Op::Upload: Transfer(facts, true, ""); break;
@@ -256,12 +257,16 @@ private:
         if (!refusal.empty()) Fail("the load was refused: " + refusal);
         if (!frame_->Connect()) Fail("the loaded instance did not take the communication channel");
     }
+    bool Save() {
+        std::string why;
+        if (frame_->Session().SaveToFile(SavedFile(), &why)) return true;
+        Fail("the data set was not stored: " + why);
+        return false;
+    }
+    std::string SavedFile() const { return (folder_ / "saved.dataset").string(); }
     void SaveAndLoad(StepFacts& facts) {
         facts.replaced = true;
-        const std::string file = (folder_ / "saved.dataset").string();
-        std::string why;
-        if (!frame_->Session().SaveToFile(file, &why)) return Fail("the data set was not stored: " + why);
-        LoadFrom(file);
+        if (Save()) LoadFrom(SavedFile());
     }
     // The DTM's own document of the whole instance into a new instance,
     // which must take it as a load takes the data set.

@@ -79,7 +79,7 @@ const char* NameOf(Op op) {
                                          "window read", "document into a new instance", "download",
                                          "partial download", "device unit", "device channel", "device selector",
                                          "offline selector", "document", "device value", "device fault",
-                                         "device warm start"};
+                                         "device warm start", "save"};
     static_assert(std::size(kNames) == kOpCount);
     return kNames[static_cast<size_t>(op)];
 }

@@ -59,7 +59,7 @@ const std::vector<Op>& Drawn(Mix mix) {
         Op::DeviceUnit,    Op::DeviceSelector, Op::OfflineSelector,
     };
     static const std::vector<Op> kStates = {
-        Op::WindowRead,  Op::WindowRead,  Op::WindowRead,    Op::WindowRead,  Op::SaveAndLoad,     Op::SaveAndLoad,
+        Op::WindowRead,  Op::WindowRead,  Op::WindowRead,    Op::WindowRead,  Op::SaveAndLoad,     Op::Save,
         Op::Upload,      Op::Upload,      Op::Upload,        Op::Download,    Op::Download,        Op::Download,
         Op::DeviceValue, Op::DeviceValue, Op::DeviceValue,   Op::OfflineEdit, Op::PartialUpload,   Op::PartialDownload,
         Op::DocumentInstance, Op::OfflineUnit, Op::DeviceUnit,

@@ -46,6 +46,7 @@ enum class Op : uint8_t {
     DeviceValue,        // a value changed on the device, to a number or to "no value"
     DeviceFault,        // the device refuses the next read or write of an element, or answers the next transaction not
     DeviceRestart,      // the device warm-started (it answers nothing for a while)
+    Save,               // the data set stored into a file, the instance kept
     kCount
 };
 constexpr size_t kOpCount = static_cast<size_t>(Op::kCount);

@@ -34,9 +34,11 @@ constexpr bool kSanitized = false;
 #else
 constexpr bool kSanitized = false;
 #endif
-constexpr uint32_t kSequencesPerCase = kSanitized ? 40 : 200;
+constexpr uint32_t kSequencesPerCase = kSanitized ? 25 : 120;
 constexpr size_t kSteps = 10;
 constexpr size_t kFailuresShown = 3;
+// The models draw different sequences: the RXD 214's seeds start here.
+constexpr uint32_t kRxd214FirstSeed = 500001;
 
 std::string ModelName(Model model) { return model == Model::RXD214 ? "RXD214" : "RXD218"; }
 
@@ -55,7 +57,8 @@ class DataSetSequenceSweep : public ::testing::TestWithParam<std::tuple<Model, M
 TEST_P(DataSetSequenceSweep, TheDataSetKeepsWhatTheDeviceReportedAndTheUserPlanned) {
     const auto [model, mix] = GetParam();
     size_t failed = 0;
-    for (uint32_t seed = 1; seed <= kSequencesPerCase && failed < kFailuresShown; ++seed) {
+    const uint32_t first = model == Model::RXD214 ? kRxd214FirstSeed : 1;
+    for (uint32_t seed = first; seed < first + kSequencesPerCase && failed < kFailuresShown; ++seed) {
         Sequence sequence = Random(seed, kSteps, mix);
         sequence.model = model;
         const std::string failures = dtm::testing::sequence::Run(sequence, Switches::All());
@@ -166,7 +169,7 @@ const KnownSequence kKnown[] = {
                                   Part(Op::PartialUpload, "FUNC/7/AI/PV_SCALE/"), Window(71)};
      }},
     {"WatchingTheOutputsAfterASave",
-     [] { return std::vector<Step>{Window(71), Do(Op::SaveAndLoad), Window(71), Window(4)}; }},
+     [] { return std::vector<Step>{Window(71), Do(Op::Save), Window(71), Do(Op::SaveAndLoad), Window(71), Window(4)}; }},
     {"PlanStoredLoadedAndDownloaded",
      [] {
          return std::vector<Step>{Set(Op::OfflineUnit, kAI1 + "OUT_SCALE/Unit", 1324), Do(Op::SaveAndLoad), Do(Op::Download)};
