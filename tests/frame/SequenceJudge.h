@@ -25,7 +25,10 @@
 //   failed; a download leaves on the device what the user saw, writes a
 //   unit before its values, and never writes a value across quantities.
 // - State: online after a whole upload or download that succeeded; a window
-//   that changed no value leaves it as it was.
+//   that changed no setting leaves it as it was, but where it learned that
+//   the device holds otherwise (changed) or what the data set holds (online).
+// - A store, a load, the DTM's own document into a new instance and what the
+//   device does change nothing the DTM holds.
 #include <cstdint>
 #include <map>
 #include <memory>
