@@ -125,8 +125,9 @@ std::optional<int32_t> UnitCodeOf(const Variant& value) {
 // `takeOutputUnit` the output unit (whose own refresh converts the block's
 // values) and, without converting, the transient unit of the scale and the
 // simulated value. A channel the device reported gives the device's copies
-// the unit the device holds for that channel's measured value; a copy read
-// in another unit is no longer known and empties.
+// the unit the device holds for that channel's measured value (none for a
+// channel that names none); a copy read in another unit is no longer known
+// and empties.
 void TakeChannelUnit(platform::rt::Parameters& parameters, const std::string& prefix, const clsDataElement& channel,
                      const clsDataElement& unitElement, bool bNoNotify, bool takeOutputUnit) {
     if (takeOutputUnit) {
@@ -135,10 +136,14 @@ void TakeChannelUnit(platform::rt::Parameters& parameters, const std::string& pr
         parameters.NotifyChange(outUnit, "");
     }
     const int32_t unit = com::CLng(unitElement.TransientValue);
+    // The unit of the device's copies: that of the channel the device reported;
+    // none where that channel names no measured value.
     std::optional<int32_t> deviceUnit;
-    if (DataModelOf(parameters).ChangeFromDevice())
-        if (const auto deviceUnitElement = ChannelUnitElement(parameters, channel.DeviceValue))
-            deviceUnit = UnitCodeOf(deviceUnitElement->DeviceValue);
+    const bool channelReported = DataModelOf(parameters).ChangeFromDevice() && !channel.DeviceValue.IsEmpty();
+    if (channelReported) {
+        const auto deviceUnitElement = ChannelUnitElement(parameters, channel.DeviceValue);
+        deviceUnit = deviceUnitElement ? UnitCodeOf(deviceUnitElement->DeviceValue) : 0;
+    }
     for (const char* path : kChannelUnitValues) {
         auto element = ElementAt(parameters, prefix, path);
         com::Deref(element).nTransientUnit = unit;

@@ -226,6 +226,14 @@ void ApplyIdentNumberSelector(const P<clsDataElement>& pda, Parameters& params) 
     // The whole string follows the bytes, so a later slot change builds on
     // the ident number in force.
     BusParamBytesToWholeString(params);
+    // A selector the device reported makes the set what the device's
+    // selector asks for: the set's copy of the device, as a value read is.
+    if (IsSameValue(pda->TransientValue, pda->DeviceValue))
+        for (const char* path : {kBusMasterConfigurationPart, kSlaveBusParamSetWholeString}) {
+            clsDataElement& set = *Get(params, path);
+            set.DeviceValue = set.TransientValue.Value();
+            if (!IsSameValue(set.PersistentValue, set.TransientValue)) set.PersistentValue = Variant();
+        }
 }
 
 }  // namespace

@@ -201,20 +201,20 @@ void FollowUnit(platform::rt::Parameters& Parameters, clsDataModel*& model,
                 bool bNoNotify) {
     const clsDataElement& unit = com::Deref(unitElement);
     clsDataElement& el = com::Deref(target);
-    if (HoldsTextUnit(unit)) {
+    if (!model) model = &DataModelOf(Parameters);
+    if (HoldsTextUnit(unit))
         el.nTransientUnit = BlockUnitTextCode(unit.BlockNumber);
-        // The device's copy follows the device's unit: it is no longer known
-        // once that changed since the read (to or from the block's text).
-        if (!model) model = &DataModelOf(Parameters);
-        if (!IsTextUnit(unit.DeviceValue)) {
-            ConvertUnitValues(*model, el, unit, UnitPairs::Device);
-        } else if (el.nDeviceUnit != el.nTransientUnit && !model->ProcessingCompleteValidation()) {
-            el.DeviceValue = Variant();
-            el.nDeviceUnit = el.nTransientUnit;
-        }
-    } else {
-        if (!model) model = &DataModelOf(Parameters);
-        ConvertUnitValues(*model, el, unit);
+    else
+        ConvertUnitValues(*model, el, unit, UnitPairs::DataSet);
+    // The device's copy follows the device's unit: it is no longer known once
+    // that changed since the read. A device in the block's own text holds it
+    // under the block's code.
+    if (!IsTextUnit(unit.DeviceValue)) {
+        ConvertUnitValues(*model, el, unit, UnitPairs::Device);
+    } else if (const int16_t text = BlockUnitTextCode(unit.BlockNumber);
+               el.nDeviceUnit != text && !model->ProcessingCompleteValidation()) {
+        el.DeviceValue = Variant();
+        el.nDeviceUnit = text;
     }
     if (!bNoNotify) Parameters.NotifyChange(target, "");
 }
@@ -232,11 +232,8 @@ void OnAIUnitChanged(const std::shared_ptr<clsDataElement>& pda, platform::rt::P
         std::array<std::shared_ptr<clsDataElement>, std::size(kOutputUnitValues)> targets;
         for (size_t i = 0; i < targets.size(); ++i) targets[i] = values.Element(i);
         // All 13 values follow the new unit, or none does.
-        clsDataModel* model = nullptr;
-        if (!HoldsTextUnit(changed)) {
-            model = &DataModelOf(Parameters);
-            CheckUnitChange(Parameters, *model, targets, pda);
-        }
+        clsDataModel* model = &DataModelOf(Parameters);
+        if (!HoldsTextUnit(changed)) CheckUnitChange(Parameters, *model, targets, pda);
         for (const auto& target : targets) FollowUnit(Parameters, model, pda, target, bNoNotify);
     } else if (IsPathOf(changed.Name, prefix, "OUT_UNIT_TEXT")) {
         auto unitElement = ElementAt(Parameters, prefix, "OUT_SCALE/Unit");

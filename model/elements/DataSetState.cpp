@@ -39,13 +39,6 @@ bool Counts(const clsDataElement* element, SessionVariables sessionVariables) {
     return !IsSessionVariable(element, sessionVariables) && !element->Secret;
 }
 
-// Online: no stored value, and the device's value (or its "no value") is the
-// value. Without a stored value but with a device value, the status flags
-// have just compared the two.
-bool KeptOnline(const clsDataElement& element) {
-    return element.PersistentValue.IsEmpty() && element.DeviceValueKnown();
-}
-
 // Whether the element counts for the online state: a setting that the
 // instance transfers. What the DTM only reads (a measured value, a status, a
 // value no user may change) and a command are no part of what a download
@@ -67,7 +60,7 @@ uint8_t ShareOf(clsDataElement& element, const Ctx& DTMContext, const clsDataEle
     if (element.ValueType != 0 && &element != &status) {
         if (element.CalcParamStatusFlags(DTMContext, element.TransientValue) & kStatusChanged)
             share |= kChanged;
-        else if (CountsForOnline(element, DTMContext) && !KeptOnline(element))
+        else if (CountsForOnline(element, DTMContext) && !element.KeptOnline(DTMContext))
             share |= kNotOnline;
     }
     if (Unsaved(element)) share |= kNotSaved;
@@ -105,7 +98,7 @@ DataSetStateResult WalkDataSetState(const Ctx& DTMContext, const platform::rt::P
             if (element->CalcParamStatusFlags(DTMContext, element->TransientValue) & kStatusChanged) {
                 changed = true;
                 online = false;
-            } else if (CountsForOnline(*element, DTMContext) && !KeptOnline(*element)) {
+            } else if (CountsForOnline(*element, DTMContext) && !element->KeptOnline(DTMContext)) {
                 online = false;
             }
         }

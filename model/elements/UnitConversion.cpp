@@ -190,9 +190,7 @@ std::array<Pair, 3> ConvertedPairs(const clsDataModel& model, const clsDataEleme
 // new unit" for a value that is no code.
 std::string UnitText(const clsDataModel& model, const Variant& code) {
     try {
-        const int32_t number = com::CLng(code);
-        std::string text = com::Deref(model.PROFIBUSProfil3Units()).PROFIBUSProfil3UnitString(number);
-        return text.empty() ? "#" + std::to_string(number) : text;
+        return com::Deref(model.PROFIBUSProfil3Units()).UnitText(com::CLng(code));
     } catch (const com::ComError&) {
         return "the new unit";
     }

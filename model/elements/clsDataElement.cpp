@@ -351,22 +351,39 @@ bool UnitCounts(int32_t unit) { return unit >= 1000 && unit <= 2000; }
 
 }  // namespace
 
+bool clsDataElement::HoldsTheDevicesValue(const Ctx& DTMContext, const Variant& value) const {
+    if (DeviceValue.IsEmpty()) return DeviceNoValue && value.IsEmpty();
+    if (value.IsEmpty() || !UnitCounts(nDeviceUnit) || nDeviceUnit == nTransientUnit || ValueType != 8 ||
+        !com::IsNumeric(value))
+        return IsSameValue(value, DeviceValue) && (value.IsEmpty() || !UnitCounts(nDeviceUnit) ||
+                                                   nDeviceUnit == nTransientUnit);
+    // The device holds the value in another unit: the same when it holds
+    // what a download would write there.
+    const Variant coded = value.Type() == com::VarType::Single ? value : GetTypedValue(value);
+    if (coded.IsNull()) return false;
+    const Variant written = ValueInUnit(UnitsOf(DTMContext), *this, coded, nTransientUnit, nDeviceUnit);
+    return !written.IsNull() && IsSameValue(written, DeviceValue);
+}
+
 int32_t clsDataElement::CalcParamStatusFlags(const Ctx& DTMContext, const Variant& newValue) const {
     if (ValueType == 0) return 0;
     const auto sameIn = [&](const Variant& reference, int32_t unit, bool unitCounts) {
         return IsSameValue(newValue, reference) && (newValue.IsEmpty() || !unitCounts || unit == nTransientUnit);
     };
-    if (!DeviceValueKnown() && PersistentValue.IsEmpty()) return sameIn(InitialValue, nInitUnit, true) ? 0 : 4;
+    if (!DeviceValueKnown() && PersistentValue.IsEmpty()) {
+        // A value the device produces whose copy is not known (its unit
+        // changed on the device since the read) differs from nothing.
+        if (ParamDynamic()) return 0;
+        return sameIn(InitialValue, nInitUnit, true) ? 0 : 4;
+    }
     if (!PersistentValue.IsEmpty()) return sameIn(PersistentValue, nPersistentUnit, UnitCounts(nPersistentUnit)) ? 0 : 4;
-    if (newValue.IsEmpty() || DeviceValue.IsEmpty() || !UnitCounts(nDeviceUnit) || nDeviceUnit == nTransientUnit ||
-        ValueType != 8 || !com::IsNumeric(newValue))
-        return sameIn(DeviceValue, nDeviceUnit, UnitCounts(nDeviceUnit)) ? 0 : 4;
-    // The device holds the value in another unit: the same when the device
-    // holds what a download would write there.
-    const Variant coded = newValue.Type() == com::VarType::Single ? newValue : GetTypedValue(newValue);
-    if (coded.IsNull()) return 4;
-    const Variant written = ValueInUnit(UnitsOf(DTMContext), *this, coded, nTransientUnit, nDeviceUnit);
-    return !written.IsNull() && IsSameValue(written, DeviceValue) ? 0 : 4;
+    return HoldsTheDevicesValue(DTMContext, newValue) ? 0 : 4;
+}
+
+bool clsDataElement::KeptOnline(const Ctx& DTMContext) const {
+    if (!DeviceValueKnown() || !HoldsTheDevicesValue(DTMContext, TransientValue)) return false;
+    return PersistentValue.IsEmpty() ||
+           (IsSameValue(PersistentValue, TransientValue) && nPersistentUnit == nTransientUnit);
 }
 
 // ---- Value lists ----

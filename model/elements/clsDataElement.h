@@ -197,6 +197,13 @@ public:
     int32_t CalcParamStatusFlags(const Ctx& DTMContext, const platform::Variant& newValue) const;
     // Whether the device's copy is known: a value, or the device's "no value".
     bool DeviceValueKnown() const { return !DeviceValue.IsEmpty() || DeviceNoValue; }
+    // Whether the device holds `value` (in the transient unit) as its copy
+    // says: the same number in the same unit, or in another unit of its
+    // quantity the number a download would write there; no value for its "no value".
+    bool HoldsTheDevicesValue(const Ctx& DTMContext, const platform::Variant& value) const;
+    // Online: the device's copy is known, the value is what the device holds,
+    // and no stored value says otherwise (none, or the value itself).
+    bool KeptOnline(const Ctx& DTMContext) const;
 
     // ---- Value lists ----
     std::string GetStrValueFromIdxList(int32_t aIndex) const;

@@ -355,10 +355,12 @@ bool TakesOverReadValue(const platform::rt::DTMContext& ctx, const clsDataElemen
 }
 
 // What a read answer's value is taken with: the unit code the device holds
-// it in, where the DTM has read that unit; whether the element takes it over.
+// it in, where the DTM has read that unit; whether the element takes it over,
+// and why not where its unit on the device forbids it.
 struct ReadUnits {
     std::optional<int32_t> device;
     bool takenOver = false;
+    std::string notTaken;
 };
 
 // The unit code a unit element's value holds; nothing for a value that is no code.
@@ -371,14 +373,20 @@ std::optional<int32_t> UnitCodeOf(const Variant& code) {
     }
 }
 
+// The text of a unit element's value as a message names the unit.
+std::string UnitTextOf(const clsDataModel& model, const Variant& code) {
+    const auto number = UnitCodeOf(code);
+    return number ? platform::com::Deref(model.PROFIBUSProfil3Units()).UnitText(*number) : "no unit";
+}
+
 // The device's unit of the element's number, as the device's value of its
 // unit element says it: where that is the code the data set's unit element
 // holds, the unit of the element's row (an AI block's own unit text is
 // shown under a code of its block), and for a value without a unit element
-// its own unit; and whether a value read takes over the
-// element's value: not where the row shows it in the unit of another
-// quantity (an AI block whose channel the device holds other than the data
-// set), whose number it cannot express.
+// its own unit; and whether a value read takes over the element's value: not
+// where the row shows it in the unit of another quantity (an AI block whose
+// channel the device holds other than the data set, or one that names no
+// measured value there), whose number it cannot express.
 ReadUnits UnitsOfRead(clsDataModel& model, const clsDataModel::Ctx& DTMContext, const clsDataElement& el) {
     ReadUnits units;
     const auto [device, shown] = model.UnitSidesOf(DTMContext, el);
@@ -389,7 +397,14 @@ ReadUnits UnitsOfRead(clsDataModel& model, const clsDataModel::Ctx& DTMContext, 
     } else if (!shown) {
         units.device = el.nTransientUnit;  // a value without a unit element is in its own unit
     }
-    units.takenOver = TakesOverReadValue(platform::com::Deref(DTMContext), el) && (!device || !shown || device == shown);
+    units.takenOver = TakesOverReadValue(platform::com::Deref(DTMContext), el);
+    if (units.takenOver && shown && device != shown) {
+        units.takenOver = false;
+        units.notTaken = device ? "the device measures it in " + UnitTextOf(model, device->DeviceValue) +
+                                      " on another channel than the data set's, in " +
+                                      UnitTextOf(model, shown->TransientValue)
+                                : "the device's channel names no measured value: the unit of its number is not known";
+    }
     return units;
 }
 
@@ -398,15 +413,11 @@ ReadUnits UnitsOfRead(clsDataModel& model, const clsDataModel::Ctx& DTMContext, 
 // type there.
 std::string WhyNotTaken(const clsDataModel& model, const clsDataElement& el) {
     const auto& units = platform::com::Deref(model.PROFIBUSProfil3Units());
-    const auto text = [&](int32_t code) {
-        std::string t = units.PROFIBUSProfil3UnitString(code);
-        return t.empty() ? "#" + std::to_string(code) : t;
-    };
     if (!units.Convertible(el.nDeviceUnit, el.nTransientUnit))
-        return "the device holds it in " + text(el.nDeviceUnit) + ", which does not convert into " +
-               text(el.nTransientUnit) + ", the unit of its row";
-    return "the device's " + ValueText(el.DeviceValue) + " " + text(el.nDeviceUnit) + " does not fit its type in " +
-           text(el.nTransientUnit);
+        return "the device holds it in " + units.UnitText(el.nDeviceUnit) + ", which does not convert into " +
+               units.UnitText(el.nTransientUnit) + ", the unit of its row";
+    return "the device's " + ValueText(el.DeviceValue) + " " + units.UnitText(el.nDeviceUnit) +
+           " does not fit its type in " + units.UnitText(el.nTransientUnit);
 }
 
 // Reads the element's value at its DataPosition into DeviceValue, in the unit
@@ -459,20 +470,25 @@ bool DecodeElementValue(const clsDataModel& model, const ReadUnits& units, const
         return false;
     }
 
-    if (!el.PersistentValue.IsEmpty()) el.PersistentValue = Variant();
     el.DeviceNoValue = noValue;
     if (units.device) el.nDeviceUnit = *units.device;
     if (!noValue) reported = clsDataModel::kReportedDeviceValue;
+    notTaken = units.notTaken;
     if (units.takenOver) {
         const Variant taken = ExpressedIn(model, el, el.DeviceValue, el.nDeviceUnit, el.nTransientUnit);
         if (taken.IsNull()) {
             notTaken = WhyNotTaken(model, el);
-            return true;
+        } else {
+            const bool converted = !IsSameValue(taken, el.DeviceValue);
+            el.TransientValue = converted ? taken : el.DeviceValue.Value();
+            if (!noValue && !converted) reported |= clsDataModel::kReportedTransientValue;
+            // A value read as it was stored leaves the stored value: nothing differs from it.
+            if (IsSameValue(el.PersistentValue, el.TransientValue) && el.nPersistentUnit == el.nTransientUnit)
+                return true;
         }
-        const bool converted = !IsSameValue(taken, el.DeviceValue);
-        el.TransientValue = converted ? taken : el.DeviceValue.Value();
-        if (!noValue && !converted) reported |= clsDataModel::kReportedTransientValue;
     }
+    // The device's value now stands beside the data set's: the stored one no longer decides.
+    if (!el.PersistentValue.IsEmpty()) el.PersistentValue = Variant();
     return true;
 }
 
@@ -636,6 +652,15 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
             continue;
         }
         if (bDownLoad && (target->StatusFlags() & kFlagPendingEdit)) target->ClearStatusFlag(kFlagPendingEdit);
+        // A setting's write the device took: a code or a whole number goes out
+        // as the element holds it, so the device holds that value now (its read
+        // back confirms it), and the copies of the values in a unit written follow.
+        if (bDownLoad && r.errorBits == 0 && !r.repeat && !(el->ElementMode & clsDataElement::kModeCommand) &&
+            target->CodesWholeNumbers()) {
+            target->DeviceValue = target->TransientValue.Value();
+            target->nDeviceUnit = target->nTransientUnit;
+            target->DeviceNoValue = false;
+        }
         const Variant projectValue = kept ? params.ProjectValue(*target) : Variant();
         int32_t decodeBits = 0;
         uint8_t reported = 0;
@@ -734,6 +759,9 @@ void clsDataModel::ExpressInDeviceUnits(Ctx DTMContext, P<platform::com::Object>
         clsDataElement& target = *targets[i];
         if (!address.Addresses(target) || target.DataPosition < 0 || target.ValueType != 8) continue;
         const auto [device, shown] = UnitSidesOf(DTMContext, target);
+        if (!device && shown)
+            Raise(errInvalidArgument, target.Name + " is planned in " + shown->Name +
+                                          ", the device's channel names no measured value; it is not written to the device");
         if (!device) continue;  // a value without a unit element
         // The device holds the value in a unit of another quantity (the block's
         // channel on the device is not the data set's): no number of it means there what the user saw.
@@ -754,13 +782,10 @@ void clsDataModel::ExpressInDeviceUnits(Ctx DTMContext, P<platform::com::Object>
         if (IsFloatNoValue(buf)) continue;
         const Variant coded = Variant::Sng(buf.ReadFloat());
         const Variant inDeviceUnit = ExpressedIn(*this, target, coded, units[i], *deviceUnit);
-        const auto unitText = [this](int32_t code) {
-            std::string text = Deref(m_Units).PROFIBUSProfil3UnitString(code);
-            return text.empty() ? "#" + std::to_string(code) : text;
-        };
-        if (!Deref(m_Units).Convertible(units[i], *deviceUnit))
-            Raise(errInvalidArgument, target.Name + " holds " + ValueText(coded) + " " + unitText(units[i]) +
-                                          ", the device holds it in " + unitText(*deviceUnit) +
+        const clsPROFIBUSProfil3Units& table = Deref(m_Units);
+        if (!table.Convertible(units[i], *deviceUnit))
+            Raise(errInvalidArgument, target.Name + " holds " + ValueText(coded) + " " + table.UnitText(units[i]) +
+                                          ", the device holds it in " + table.UnitText(*deviceUnit) +
                                           ", which does not convert into it; it is not written to the device");
         float number = 0;
         try {

@@ -740,6 +740,11 @@ std::string clsPROFIBUSProfil3Units::PROFIBUSProfil3UnitString(int32_t idx) cons
     return row ? row->strUnit : std::string();
 }
 
+std::string clsPROFIBUSProfil3Units::UnitText(int32_t idx) const {
+    std::string text = PROFIBUSProfil3UnitString(idx);
+    return text.empty() ? "#" + std::to_string(idx) : text;
+}
+
 void clsPROFIBUSProfil3Units::PROFIBUSProfil3UnitString(int32_t idx,
                                                         const std::string& New_UnitString) {
     if (AvailableRow(idx)) OwnRow(idx).strUnit = New_UnitString;

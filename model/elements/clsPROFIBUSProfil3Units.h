@@ -88,6 +88,8 @@ public:
 
     // Text of a registered code; "" outside 900..2000 or for an unregistered code.
     std::string PROFIBUSProfil3UnitString(int32_t idx) const;
+    // The text a message names a unit by: its text, or "#" and the code where it has none.
+    std::string UnitText(int32_t idx) const;
     // Replaces the text of a registered code; does nothing otherwise.
     void PROFIBUSProfil3UnitString(int32_t idx, const std::string& New_UnitString);
     // The lowest registered code whose text equals `str` without its leading

@@ -92,7 +92,7 @@ void clsParamLink::UpdateStatusIcon() {
         break;
     }
     if (key.empty()) {
-        const bool noDevice = element.DeviceValue.IsEmpty(), noStored = element.PersistentValue.IsEmpty();
+        const bool noDevice = !element.DeviceValueKnown(), noStored = element.PersistentValue.IsEmpty();
         if (flags & kFlagDynamic) {
             const bool showsFirst = m_ParamCtl->StatusIcon() && m_ParamCtl->StatusIcon() == PictureOf("Dynamic1");
             key = showsFirst ? "Dynamic2" : "Dynamic1";
@@ -108,12 +108,13 @@ void clsParamLink::UpdateStatusIcon() {
         } else if (noDevice && noStored) {
             key = "Initial";
             tip = GetDictText("paramicon_Initial");
-        } else if (noDevice || !noStored) {
-            key = "SavedValue";
-            tip = GetDictText("paramicon_Saved");
-        } else {
+        } else if (element.KeptOnline(Context())) {
+            // Read from the device (or written to it), and stored as it is too where it is stored.
             key = "OnlineValue";
             tip = GetDictText("paramicon_OnlineValue");
+        } else {
+            key = "SavedValue";
+            tip = GetDictText("paramicon_Saved");
         }
     }
     m_ParamCtl->IconToolTip(tip);

@@ -106,8 +106,11 @@ TEST_F(DataSetStateTallyTest, ThroughASessionTheStateIsTheWalksAndCyclicReadsLoo
         {"and written back", [&] { unitAlone(1322); }, true, Result{1, 1}},
         {"an error flag set alone", [&] { tag().SetStatusFlag(0x4000); }, true, Result{1, 2}},
         {"and cleared", [&] { tag().ClearStatusFlag(0x4000); }, true, Result{1, 1}},
+        // A stored value that is the device's value too leaves it online.
         {"a stored value written alone", [&] { tag().PersistentValue = tag().TransientValue.Value(); }, true,
-         Result{3, 1}},
+         Result{1, 1}},
+        {"a stored value the device does not hold", [&] { tag().PersistentValue = Variant(std::string("FT-0")); },
+         true, Result{2, 1}},
         {"and dropped", [&] { tag().PersistentValue = Variant(); }, true, Result{1, 1}},
         {"an edit", [this] { Edit("PHYS/TAG_DESC", Variant(std::string("FT-7"))); }, true, Result{2, 1}},
         {"a unit that converts the values",
@@ -182,11 +185,14 @@ TEST_F(DataSetStateTallyTest, WhatTheInstanceShowsFollowsTheErrorFlagsItsRowsSet
         const char* name;
         std::function<void()> run;
         Result expected;
+        // What the walk gives where a store shows 0 as it stands (an online
+        // data set stored is online and saved; online wins); else `expected`.
+        std::optional<Result> walked = std::nullopt;
     };
     const Step steps[] = {
         {"upload", [this] { ASSERT_TRUE(frame->Session().Upload().ok); }, Result{1, 1}},
         {"the row shows the value", showBlock1, Result{1, 2}},
-        {"save", [this] { ASSERT_TRUE(frame->Session().SaveToFile(file)); }, Result{0, 2}},
+        {"save", [this] { ASSERT_TRUE(frame->Session().SaveToFile(file)); }, Result{0, 2}, Result{1, 2}},
         {"another value changed", [this] { Edit("PHYS/TAG_DESC", Variant(std::string("FT-7"))); }, Result{2, 2}},
         // Every setting written and read back: online, though the readings were not read.
         {"download", [this] { ASSERT_TRUE(frame->Session().Download().ok); }, Result{1, 2}},
@@ -211,8 +217,8 @@ TEST_F(DataSetStateTallyTest, WhatTheInstanceShowsFollowsTheErrorFlagsItsRowsSet
         step.run();
         platform::app::EventLoop::Instance().Advance(200);
         const DataSetStateResult now = Now(), walk = Walk();
-        EXPECT_EQ(now, walk) << "state " << static_cast<int>(now.state) << " validity " << now.validity << ", walk "
-                             << static_cast<int>(walk.state) << " validity " << walk.validity;
+        EXPECT_EQ(walk, step.walked.value_or(step.expected))
+            << "walk: state " << static_cast<int>(walk.state) << " validity " << walk.validity;
         EXPECT_EQ(now, step.expected) << "state " << static_cast<int>(now.state) << " validity " << now.validity;
     }
     EXPECT_TRUE(platform::app::ErrorSink::Instance().Empty());

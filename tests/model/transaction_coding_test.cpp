@@ -98,7 +98,7 @@ TEST_P(TransactionTypeRoundTrip, EncodesDecodesAndRefusesAShortAnswer) {
     EXPECT_EQ(wire, c.wire);
 
     el->TransientValue = Variant();
-    el->PersistentValue = Variant::Lng(1);
+    el->PersistentValue = Variant::Str("stored otherwise");
     el->StatusFlags(0x8);
     ASSERT_TRUE(Answer(el, wire));
     EXPECT_TRUE(Identical(el->DeviceValue, c.value)) << platform::com::TypeName(el->DeviceValue);
@@ -462,7 +462,8 @@ TEST_F(TransactionCoding, PendingEditSurvivesAnUploadAndIsClearedByAWriteAnswer)
 
     ASSERT_TRUE(Answer(el, Variant(), 0, true));
     EXPECT_EQ(el->StatusFlags(), 0);
-    EXPECT_TRUE(Identical(el->DeviceValue, Variant::Lng(9)));  // a write answer decodes nothing
+    // A write answer decodes nothing; the whole number the device took is what it holds.
+    EXPECT_TRUE(Identical(el->DeviceValue, Variant::Lng(7)));
 }
 
 TEST_F(TransactionCoding, AnAnswerMarksTheDataSetOnlyWhenItChangesWhatASettingKeeps) {

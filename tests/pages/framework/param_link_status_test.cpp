@@ -37,7 +37,8 @@ TEST_F(StatusTest, TheFirstMatchingRuleGivesPictureAndTip) {
         {"initial", 0, false, false, false, 1, "Initial", Dict("paramicon_Initial")},
         {"saved", 0, false, true, false, 1, "SavedValue", Dict("paramicon_Saved")},
         {"online", 0, true, false, false, 1, "OnlineValue", Dict("paramicon_OnlineValue")},
-        {"both", 0, true, true, false, 1, "SavedValue", Dict("paramicon_Saved")},
+        // The device's value and the stored one are the value: online, as the data-set state says.
+        {"both", 0, true, true, false, 1, "OnlineValue", Dict("paramicon_OnlineValue")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
