@@ -48,8 +48,13 @@ bool CountsForOnline(clsDataElement& element, const Ctx& DTMContext) {
     return element.IsSetting(DTMContext) && (element.IsDownloadParam(DTMContext) || element.IsUploadParam(DTMContext));
 }
 
+// Unsaved: a value the data set keeps that differs from the stored one. A
+// value the device produces while it runs (a measured value, an alarm's
+// time stamp) is the last reading, which every read of a window replaces: it
+// does not keep the data set from being saved.
 bool Unsaved(const clsDataElement& element) {
-    return (element.ElementMode & kModeSavedState) && !IsSameValue(element.TransientValue, element.PersistentValue);
+    return (element.ElementMode & kModeSavedState) && !element.ParamDynamic() &&
+           !IsSameValue(element.TransientValue, element.PersistentValue);
 }
 
 uint8_t ShareOf(clsDataElement& element, const Ctx& DTMContext, const clsDataElement& status,

@@ -482,10 +482,11 @@ bool DecodeElementValue(const clsDataModel& model, const ReadUnits& units, const
             const bool converted = !IsSameValue(taken, el.DeviceValue);
             el.TransientValue = converted ? taken : el.DeviceValue.Value();
             if (!noValue && !converted) reported |= clsDataModel::kReportedTransientValue;
-            // A value read as it was stored leaves the stored value: nothing differs from it.
-            if (IsSameValue(el.PersistentValue, el.TransientValue) && el.nPersistentUnit == el.nTransientUnit)
-                return true;
         }
+        // A value read as it was stored leaves the stored value: nothing differs from it.
+        if (notTaken.empty() && IsSameValue(el.PersistentValue, el.TransientValue) &&
+            el.nPersistentUnit == el.nTransientUnit)
+            return true;
     }
     // The device's value now stands beside the data set's: the stored one no longer decides.
     if (!el.PersistentValue.IsEmpty()) el.PersistentValue = Variant();
