@@ -23,6 +23,9 @@ Variant RowValue::ToVariant(int16_t blockNumber) const {
 
 namespace {
 
+// The Flags column's mark of a value the device changes while it runs.
+constexpr int32_t kFlagsChangeWhileRunning = 0x2;
+
 // An anchor of the Other column: the full path, or missing.
 Variant AnchorPath(const BlockSpec& spec, const char* path) {
     return path ? Variant::Str(spec.prefix + path) : Variant::Missing();
@@ -43,6 +46,7 @@ std::shared_ptr<clsDataElement> AddBlockRow(platform::rt::Parameters& parameters
     if (row.relIndex != table::dash) el.RelIndex = row.relIndex;
     if (row.pos != table::dash) el.DataPosition = row.pos;
     if (row.flags != table::dash) el.StatusFlags(row.flags);
+    el.ChangesWhileRunning = row.flags != table::dash && (row.flags & kFlagsChangeWhileRunning) != 0;
     if (other.blockUnit) {
         el.nInitUnit = spec.blockUnit;
     } else if (other.unit != 0) {

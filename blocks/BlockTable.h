@@ -129,7 +129,8 @@ constexpr RowOther operator|(RowOther a, const RowOther& b) {
 // Creates the element of one row: AddParam with prefix & path, the initial
 // value, type, length and the anchors (prefix & anchor, or missing); then, in
 // this order and where the row gives them: ElementMode, BlockType, BlockNumber,
-// RelIndex, DataPosition, StatusFlags, nInitUnit, AccessMask, ControlType,
+// RelIndex, DataPosition, StatusFlags (a value marked 0x2 there changes while
+// the device runs: ChangesWhileRunning), nInitUnit, AccessMask, ControlType,
 // Difference.
 // Errors of the factory or the collection go to the caller.
 std::shared_ptr<clsDataElement> AddBlockRow(platform::rt::Parameters& parameters,

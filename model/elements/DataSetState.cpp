@@ -53,7 +53,7 @@ bool CountsForOnline(clsDataElement& element, const Ctx& DTMContext) {
 // time stamp) is the last reading, which every read of a window replaces: it
 // does not keep the data set from being saved.
 bool Unsaved(const clsDataElement& element) {
-    return (element.ElementMode & kModeSavedState) && !element.ParamDynamic() &&
+    return (element.ElementMode & kModeSavedState) && !element.ChangesWhileRunning &&
            !IsSameValue(element.TransientValue, element.PersistentValue);
 }
 

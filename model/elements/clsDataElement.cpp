@@ -373,7 +373,7 @@ int32_t clsDataElement::CalcParamStatusFlags(const Ctx& DTMContext, const Varian
     if (!DeviceValueKnown() && PersistentValue.IsEmpty()) {
         // A value the device produces whose copy is not known (its unit
         // changed on the device since the read) differs from nothing.
-        if (ParamDynamic()) return 0;
+        if (ChangesWhileRunning) return 0;
         return sameIn(InitialValue, nInitUnit, true) ? 0 : 4;
     }
     if (!PersistentValue.IsEmpty()) return sameIn(PersistentValue, nPersistentUnit, UnitCounts(nPersistentUnit)) ? 0 : 4;

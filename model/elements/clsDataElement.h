@@ -59,6 +59,9 @@ struct clsDataElementFields {
     // converts into another unit by the factor alone, never with a scale's
     // offset (4.73 K are 4.73 °C).
     bool Difference = false;
+    // The device changes the value while it runs (a measured value, a status,
+    // an actual mode, an alarm): the data set keeps its last reading.
+    bool ChangesWhileRunning = false;
     // The device answered the value as having none (a float's 7FFFFFFF or
     // FFFFFFFF): the empty DeviceValue is what the device reported, in any unit.
     bool DeviceNoValue = false;
