@@ -81,9 +81,9 @@ void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::
 std::vector<std::shared_ptr<clsDataElement>> AIChannelUnitsOf(const clsDataElement& element,
                                                               const platform::rt::Parameters& Parameters);
 // For an AI block's scale and simulated value: the transducer's unit
-// parameter of the channel the device reported (first) and of the channel the
-// data set holds (second), each null while its channel names none; for any
-// other element both null.
+// parameter of the channel the device reported (first; the data set's until
+// the device reported one) and of the channel the data set holds (second),
+// each null while its channel names none; for any other element both null.
 std::pair<std::shared_ptr<clsDataElement>, std::shared_ptr<clsDataElement>> AIChannelUnitSidesOf(
     const clsDataElement& element, const platform::rt::Parameters& Parameters);
 

@@ -229,7 +229,9 @@ std::pair<std::shared_ptr<clsDataElement>, std::shared_ptr<clsDataElement>> AICh
     const clsDataElement& element, const platform::rt::Parameters& Parameters) {
     const auto channel = ChannelOfValue(element, Parameters);
     if (!channel) return {};
-    return {ChannelUnitElement(Parameters, channel->DeviceValue), ChannelUnitElement(Parameters, channel->TransientValue)};
+    // Until the device has reported its channel, it is taken for the data set's.
+    const Variant& reported = channel->DeviceValue.IsEmpty() ? channel->TransientValue : channel->DeviceValue;
+    return {ChannelUnitElement(Parameters, reported), ChannelUnitElement(Parameters, channel->TransientValue)};
 }
 
 std::vector<std::shared_ptr<clsDataElement>> AIChannelUnitsOf(const clsDataElement& element,

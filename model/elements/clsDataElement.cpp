@@ -371,9 +371,10 @@ int32_t clsDataElement::CalcParamStatusFlags(const Ctx& DTMContext, const Varian
         return IsSameValue(newValue, reference) && (newValue.IsEmpty() || !unitCounts || unit == nTransientUnit);
     };
     if (!DeviceValueKnown() && PersistentValue.IsEmpty()) {
-        // A value the device produces whose copy is not known (its unit
-        // changed on the device since the read) differs from nothing.
-        if (ChangesWhileRunning) return 0;
+        // A value the device produces, or one the DTM only reads, whose copy
+        // is not known (its unit changed on the device since the read) differs
+        // from nothing: the data set plans no value for it.
+        if (ChangesWhileRunning || IsReading()) return 0;
         return sameIn(InitialValue, nInitUnit, true) ? 0 : 4;
     }
     if (!PersistentValue.IsEmpty()) return sameIn(PersistentValue, nPersistentUnit, UnitCounts(nPersistentUnit)) ? 0 : 4;

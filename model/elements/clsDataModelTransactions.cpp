@@ -398,7 +398,10 @@ ReadUnits UnitsOfRead(clsDataModel& model, const clsDataModel::Ctx& DTMContext, 
         units.device = el.nTransientUnit;  // a value without a unit element is in its own unit
     }
     units.takenOver = TakesOverReadValue(platform::com::Deref(DTMContext), el);
-    if (units.takenOver && shown && device != shown) {
+    if (units.takenOver && device && !units.device) {
+        units.takenOver = false;
+        units.notTaken = "its unit on the device is not known (" + device->Name + " was not read)";
+    } else if (units.takenOver && shown && device != shown) {
         units.takenOver = false;
         units.notTaken = device ? "the device measures it in " + UnitTextOf(model, device->DeviceValue) +
                                       " on another channel than the data set's, in " +
@@ -644,6 +647,7 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
     // mark the data set as modified.
     const bool kept = !el->IsReading() && !el->Secret;
     const bool good = !bDownLoad && r.errorBits == 0 && !r.repeat;
+    std::string fieldNotTaken;  // the first field of a record read whose number was not taken
     for (const auto& [target, asked] : AnswerTargets(model, DTMContext, el, params, address, good)) {
         if (!asked || unitOnly) {
             // A unit whose answer cannot be read is not known: the transfer hears of it.
@@ -676,6 +680,7 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
         if (!notTaken.empty() && r.errorBits == 0 && decodeBits == 0) {
             decodeBits = platform::rt::kResponseNotTaken;
             target->CmdErr = SharedText(notTaken);
+            if (target != el && fieldNotTaken.empty()) fieldNotTaken = target->Name + ": " + notTaken;
         } else if (target != el) {
             target->CmdErr = el->CmdErr;
         }
@@ -693,6 +698,11 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
             params.AnswerReached(*target, projectValue);
         target->StatusFlags((flags & ~(kResponseErrorMask | kFlagStored)) | r.errorBits | decodeBits);
         ReportAnswer(params, target, bDownLoad, r.errorBits);
+    }
+    // The record's request answers for its fields: one not taken is named there.
+    if (!fieldNotTaken.empty() && IsRecordHeader(*el)) {
+        el->CmdErr = SharedText(fieldNotTaken);
+        el->StatusFlags((el->StatusFlags() & ~kResponseErrorMask) | platform::rt::kResponseNotTaken);
     }
     return r;
 }

@@ -63,13 +63,18 @@ TEST_F(AllProfileBlocks, EveryDownloadableElementCodesAWriteThatReadsBack) {
         ASSERT_TRUE(model->BuildTransactionRequest(ctx, request, true, el));
         ++writes;
 
+        // The device holds the units the data set holds (a transfer reads them ahead).
+        for (const auto& unit : model->UnitElementsOf(ctx, el)) {
+            auto& held = dynamic_cast<clsDataElement&>(*unit);
+            held.DeviceValue = held.TransientValue.Value();
+        }
         // The device answers a read of the same address with the bytes just written.
         auto answer = std::make_shared<Transaction>();
         answer->TransSlot(request->TransSlot());
         answer->TransIndex(request->TransIndex());
         answer->TransData(request->TransData());
         ASSERT_TRUE(model->ReadTransactionResponse(ctx, answer, false, el));
-        EXPECT_EQ(el->StatusFlags() & kCommunicationAndResponseBits, 0);
+        EXPECT_EQ(el->StatusFlags() & kCommunicationAndResponseBits, 0) << el->CmdErr.str();
         // A value shown in another unit than the device's is converted on the way.
         if (el->ValueType != 0 && !written.IsEmpty() && el->nTransientUnit == el->nDeviceUnit) {
             // A visible string comes back without its trailing blanks; a
