@@ -365,26 +365,37 @@ bool clsDataElement::HoldsTheDevicesValue(const Ctx& DTMContext, const Variant& 
     return !written.IsNull() && IsSameValue(written, DeviceValue);
 }
 
+bool clsDataElement::MeansTheStoredValue(const Ctx& DTMContext, const Variant& value) const {
+    if (IsSameValue(value, PersistentValue) &&
+        (value.IsEmpty() || !UnitCounts(nPersistentUnit) || nPersistentUnit == nTransientUnit))
+        return true;
+    // Stored in another unit of its quantity: the same within the digits a
+    // Single shows, whichever units it was converted through since.
+    if (nPersistentUnit == nTransientUnit || !UnitCounts(nPersistentUnit) || !UnitCounts(nTransientUnit) ||
+        !com::IsNumeric(value) || !com::IsNumeric(PersistentValue) || value.IsEmpty() || PersistentValue.IsEmpty())
+        return false;
+    const Variant stored = ValueInUnit(UnitsOf(DTMContext), *this, PersistentValue, nPersistentUnit, nTransientUnit);
+    if (stored.IsNull()) return false;
+    const double a = com::CDbl(stored), b = com::CDbl(value);
+    return std::fabs(a - b) <= 2E-6 * std::max(std::fabs(a), std::fabs(b));
+}
+
 int32_t clsDataElement::CalcParamStatusFlags(const Ctx& DTMContext, const Variant& newValue) const {
     if (ValueType == 0) return 0;
-    const auto sameIn = [&](const Variant& reference, int32_t unit, bool unitCounts) {
-        return IsSameValue(newValue, reference) && (newValue.IsEmpty() || !unitCounts || unit == nTransientUnit);
-    };
-    if (!DeviceValueKnown() && PersistentValue.IsEmpty()) {
-        // A value the device produces, or one the DTM only reads, whose copy
-        // is not known (its unit changed on the device since the read) differs
-        // from nothing: the data set plans no value for it.
-        if (ChangesWhileRunning || IsReading()) return 0;
-        return sameIn(InitialValue, nInitUnit, true) ? 0 : 4;
-    }
-    if (!PersistentValue.IsEmpty()) return sameIn(PersistentValue, nPersistentUnit, UnitCounts(nPersistentUnit)) ? 0 : 4;
+    // A value the device produces, or one the DTM only reads, is its last
+    // reading: it differs only from what the device holds, where that is
+    // known (not while its unit changed on the device since the read).
+    if (ChangesWhileRunning || IsReading())
+        return !DeviceValueKnown() || HoldsTheDevicesValue(DTMContext, newValue) ? 0 : 4;
+    if (!DeviceValueKnown() && PersistentValue.IsEmpty())
+        return IsSameValue(newValue, InitialValue) && (newValue.IsEmpty() || nTransientUnit == nInitUnit) ? 0 : 4;
+    if (!PersistentValue.IsEmpty()) return MeansTheStoredValue(DTMContext, newValue) ? 0 : 4;
     return HoldsTheDevicesValue(DTMContext, newValue) ? 0 : 4;
 }
 
 bool clsDataElement::KeptOnline(const Ctx& DTMContext) const {
     if (!DeviceValueKnown() || !HoldsTheDevicesValue(DTMContext, TransientValue)) return false;
-    return PersistentValue.IsEmpty() ||
-           (IsSameValue(PersistentValue, TransientValue) && nPersistentUnit == nTransientUnit);
+    return PersistentValue.IsEmpty() || MeansTheStoredValue(DTMContext, TransientValue);
 }
 
 // ---- Value lists ----

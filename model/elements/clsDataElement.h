@@ -194,9 +194,11 @@ public:
     // coding when bPackedCoding says so, else its visible (ISO 8859-1) one.
     int32_t StringCoding() const;
     // 4 when newValue (with the transient unit) differs from the reference
-    // value: the stored value, else what the device reported (a number in
-    // another unit as the transient value would be written to the device in
-    // it), else the initial value. No value is the same in every unit.
+    // value: the stored value (by meaning), else what the device reported (a
+    // number in another unit as the transient value would be written to the
+    // device in it), else the initial value. No value is the same in every
+    // unit. A value the device produces or the DTM only reads differs only
+    // from the device's copy, where that is known.
     int32_t CalcParamStatusFlags(const Ctx& DTMContext, const platform::Variant& newValue) const;
     // Whether the device's copy is known: a value, or the device's "no value".
     bool DeviceValueKnown() const { return !DeviceValue.IsEmpty() || DeviceNoValue; }
@@ -204,6 +206,9 @@ public:
     // says: the same number in the same unit, or in another unit of its
     // quantity the number a download would write there; no value for its "no value".
     bool HoldsTheDevicesValue(const Ctx& DTMContext, const platform::Variant& value) const;
+    // Whether `value` (in the transient unit) is what the stored value means:
+    // the same in the same unit, or in another unit of its quantity.
+    bool MeansTheStoredValue(const Ctx& DTMContext, const platform::Variant& value) const;
     // Online: the device's copy is known, the value is what the device holds,
     // and no stored value says otherwise (none, or the value itself).
     bool KeptOnline(const Ctx& DTMContext) const;
