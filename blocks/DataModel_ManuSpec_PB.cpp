@@ -66,9 +66,10 @@ constexpr ManuRow kManuRows[] = {
 };
 
 // Elements that live only in the model: no block type, number or position.
+// The operation time follows the operating hours, which count while the device runs.
 constexpr BlockRow kModelOnlyRows[] = {
     {"CHANNEL",        dash, dash,  3, dash,   0, 0x1, Empty,             {}},
-    {"OPERATION_TIME", dash, dash, 14, dash, 144, 0x1, Str("0;00:00:00"), {}},
+    {"OPERATION_TIME", dash, dash, 14, dash, 144, 0x3, Str("0;00:00:00"), {}},
 };
 
 // One step of the factory defaults of a profile parameter.

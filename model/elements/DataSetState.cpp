@@ -57,12 +57,19 @@ bool Unsaved(const clsDataElement& element) {
            !IsSameValue(element.TransientValue, element.PersistentValue);
 }
 
+// Whether the element's value is compared with what the device holds: a
+// value, not the state itself, of a block on the bus (a block the selector
+// takes off it keeps what the data set plans, which no transfer reaches).
+bool Compared(const clsDataElement& element, const clsDataElement& status, const Ctx& DTMContext) {
+    return element.ValueType != 0 && &element != &status && !element.ExcludedByIdentNumber(DTMContext);
+}
+
 uint8_t ShareOf(clsDataElement& element, const Ctx& DTMContext, const clsDataElement& status,
                 SessionVariables sessionVariables) {
     if (!Counts(&element, sessionVariables)) return 0;
     uint8_t share = 0;
     if (element.StatusFlags() & kValidityFlags) share |= kInvalid;
-    if (element.ValueType != 0 && &element != &status) {
+    if (Compared(element, status, DTMContext)) {
         if (element.CalcParamStatusFlags(DTMContext, element.TransientValue) & kStatusChanged)
             share |= kChanged;
         else if (CountsForOnline(element, DTMContext) && !element.KeptOnline(DTMContext))
@@ -99,7 +106,7 @@ DataSetStateResult WalkDataSetState(const Ctx& DTMContext, const platform::rt::P
         auto* element = static_cast<clsDataElement*>(item.get());
         if (!Counts(element, sessionVariables)) continue;
         if (valid && (element->StatusFlags() & kValidityFlags)) valid = false;
-        if ((!changed || online) && element->ValueType != 0 && element != &status) {
+        if ((!changed || online) && Compared(*element, status, DTMContext)) {
             if (element->CalcParamStatusFlags(DTMContext, element->TransientValue) & kStatusChanged) {
                 changed = true;
                 online = false;

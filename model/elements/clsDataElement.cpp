@@ -387,8 +387,10 @@ int32_t clsDataElement::CalcParamStatusFlags(const Ctx& DTMContext, const Varian
     // known (not while its unit changed on the device since the read).
     if (ChangesWhileRunning || IsReading())
         return !DeviceValueKnown() || HoldsTheDevicesValue(DTMContext, newValue) ? 0 : 4;
-    if (!DeviceValueKnown() && PersistentValue.IsEmpty())
+    if (!DeviceValueKnown() && PersistentValue.IsEmpty()) {
+        if (StoredNoValue) return newValue.IsEmpty() ? 0 : 4;
         return IsSameValue(newValue, InitialValue) && (newValue.IsEmpty() || nTransientUnit == nInitUnit) ? 0 : 4;
+    }
     if (!PersistentValue.IsEmpty()) return MeansTheStoredValue(DTMContext, newValue) ? 0 : 4;
     return HoldsTheDevicesValue(DTMContext, newValue) ? 0 : 4;
 }

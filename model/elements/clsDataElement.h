@@ -62,6 +62,9 @@ struct clsDataElementFields {
     // The device changes the value while it runs (a measured value, a status,
     // an actual mode, an alarm): the data set keeps its last reading.
     bool ChangesWhileRunning = false;
+    // The data set was stored, or loaded, with no value for the element: its
+    // empty PersistentValue is that stored value, not the lack of one.
+    bool StoredNoValue = false;
     // The device answered the value as having none (a float's 7FFFFFFF or
     // FFFFFFFF): the empty DeviceValue is what the device reported, in any unit.
     bool DeviceNoValue = false;
@@ -256,6 +259,9 @@ public:
     bool IsUploadParam(const Ctx& DTMContext) override;
     bool IsDownloadParam(const Ctx& DTMContext) override;
     bool IsDeviceCommand(Ctx DTMContext) override;
+    // Whether the ident number selector the data set holds takes the element's
+    // block off the bus (function blocks 5 to 8 at 0).
+    bool ExcludedByIdentNumber(const Ctx& DTMContext) const;
     // A setting that a download writes to the device at some user level: not
     // a command, not a value no user may change, on the bus as the ident
     // number selector has it.
@@ -274,7 +280,6 @@ public:
 
 private:
     static std::string GetBitListText(const std::string& list, int32_t value, bool bitMode);
-    bool ExcludedByIdentNumber(const Ctx& DTMContext) const;
     bool UserMayWrite(const Ctx& DTMContext) const;
     // Every write of the flags goes through here, so that the change list hears of it.
     void SetAllFlags(int32_t flags);

@@ -346,6 +346,7 @@ bool clsDataElement::WriteToPropBag(com::PropertyBag& PropBag, Ctx) {
     PropBag.WriteProperty(Name + kFlagsSuffix, Variant::Lng(m_StatusFlags & kStoredFlagsMask));
     // A secret typed stays in the element only: the stored value is what the bag holds.
     PersistentValue = ExportedValue();
+    StoredNoValue = PersistentValue.IsEmpty();
     nPersistentUnit = nTransientUnit;
     return true;
 }
@@ -367,6 +368,7 @@ bool clsDataElement::ReadFromPropBag(com::PropertyBag& PropBag, Ctx DTMContext) 
         // Nothing stored: the element starts as in a new data set.
         TransientValue = InitialValue;
         PersistentValue = Variant();
+        StoredNoValue = false;
         nPersistentUnit = nTransientUnit;
     } else {
         try {
@@ -375,6 +377,7 @@ bool clsDataElement::ReadFromPropBag(com::PropertyBag& PropBag, Ctx DTMContext) 
             if (!CanHold(value)) com::Raise(com::errTypeMismatch);
             TransientValue = value;
             PersistentValue = TransientValue;
+            StoredNoValue = value.IsEmpty();
             nPersistentUnit = nTransientUnit;
         } catch (const com::ComError&) {
             TransientValue = InitialValue;

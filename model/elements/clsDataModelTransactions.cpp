@@ -493,6 +493,7 @@ bool DecodeElementValue(const clsDataModel& model, const ReadUnits& units, const
     }
     // The device's value now stands beside the data set's: the stored one no longer decides.
     if (!el.PersistentValue.IsEmpty()) el.PersistentValue = Variant();
+    el.StoredNoValue = false;
     return true;
 }
 
@@ -606,10 +607,12 @@ bool GiveDeviceCopy(clsDataModel& model, const clsDataModel::Ctx& DTMContext, pl
     const Variant before = field->DeviceValue;
     const int32_t unitBefore = field->nDeviceUnit;
     const Variant stored = field->PersistentValue;
+    const bool storedNoValue = field->StoredNoValue;
     uint8_t reported = 0;
     std::string notTaken;
     if (!DecodeElementValue(model, units, address, buf, *field, reported, notTaken)) return false;
     field->PersistentValue = stored;  // nothing of the data set changes
+    field->StoredNoValue = storedNoValue;
     if (reported) reportedInTransfer[field.get()] |= reported;
     if (asked || !IsSameValue(before, field->DeviceValue) || unitBefore != field->nDeviceUnit)
         ReportAnswer(params, field, false, 0);

@@ -83,16 +83,18 @@ TEST_F(ManuSpecPhysicalBlock, ModelOnlyElementsComeLastAndAreNeverTransferred) {
         const char* path;
         int32_t type, length, mode;
         Variant initial;
+        int32_t flags;  // the operation time counts while the device runs
     };
-    const Case cases[] = {{"PHYS/CHANNEL", 3, 2, 0, Variant()},
-                          {"PHYS/OPERATION_TIME", 14, -1, 144, Variant::Str("0;00:00:00")}};
+    const Case cases[] = {{"PHYS/CHANNEL", 3, 2, 0, Variant(), 0x1},
+                          {"PHYS/OPERATION_TIME", 14, -1, 144, Variant::Str("0;00:00:00"), 0x3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         auto el = El(c.path);
         EXPECT_EQ(el->ValueType, c.type);
         EXPECT_EQ(el->ValueTypeLength, c.length);
         EXPECT_EQ(el->ElementMode, c.mode);
-        EXPECT_EQ(el->StatusFlags(), 0x1);
+        EXPECT_EQ(el->StatusFlags(), c.flags);
+        EXPECT_EQ(el->ChangesWhileRunning, c.flags == 0x3);
         EXPECT_TRUE(Identical(el->InitialValue, c.initial));
         EXPECT_EQ(el->BlockType, pbfNoneBlock);
         EXPECT_EQ(el->BlockNumber, -1);

@@ -144,8 +144,8 @@ TEST_F(OnlineDataSetStateTest, PagesHearOfEveryChangeDuringTheTransferAndOfTheSt
 
 // A store sets the state to 0 whatever the elements give; the end of the
 // next transfer, one that changes nothing too, evaluates it again. Here the
-// walk over every element counts a limit as changed: no value set through
-// the data model against its initial value, nothing read (the check linked
+// walk over every element counts an output as changed: a reading set through
+// the data model to another value than the device's copy (the check linked
 // into the tests compares the state with the walk at each evaluation).
 TEST_F(OnlineDataSetStateTest, ATransferAfterAStoreLeavesTheStateTheElementsGive) {
     const auto writeThroughTheModel = [this](const std::string& path,
@@ -154,7 +154,10 @@ TEST_F(OnlineDataSetStateTest, ATransferAfterAStoreLeavesTheStateTheElementsGive
         Params().NotifyChange(Params().Item(path), "");
     };
     Parameter().IDtmParameter_SetParameters("AI1/", TagDocument("FT-7"));
-    writeThroughTheModel("FUNC/7/AI/HI_LIM", [](dtm::clsDataElement& el) { el.TransientValue = Variant(); });
+    writeThroughTheModel("FUNC/7/AI/OUT/Value", [](dtm::clsDataElement& el) {
+        el.DeviceValue = Variant::Sng(5.0f);
+        el.TransientValue = Variant::Sng(6.0f);
+    });
     writeThroughTheModel("PHYS/IDENT_NUMBER_SELECTOR",
                          [](dtm::clsDataElement& el) { el.TransientValue = Variant::Int(3); });
     platform::com::PropertyBag bag;
