@@ -192,6 +192,12 @@ void Judge::JudgeState(const Step& s) {
         const auto& now = s.after.elements.at(path);
         if (!SameValue(now.value, was.value) || now.unit != was.unit) return;
     }
+    // A text the device holds otherwise (a tag the device pads with blanks,
+    // which a read takes without them) is a value changed too.
+    for (const auto& [path, now] : s.after.elements) {
+        const auto& was = s.before.elements.at(path);
+        if (now.value.IsString() && was.value.IsString() && now.value.StrRef() != was.value.StrRef()) return;
+    }
     // Nothing changed in the data set: "changed" says that it holds a value
     // the device does not.
     for (const UnitElement& u : UnitElements())
