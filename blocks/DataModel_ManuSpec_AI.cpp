@@ -121,7 +121,8 @@ std::optional<int32_t> UnitCodeOf(const Variant& value) {
     }
 }
 
-// Gives the block the unit of the channel's measured value: with
+// Gives the block the unit of the channel's measured value (none without a
+// unit element): with
 // `takeOutputUnit` the output unit (whose own refresh converts the block's
 // values) and, without converting, the transient unit of the scale and the
 // simulated value. A channel the device reported gives the device's copies
@@ -129,13 +130,13 @@ std::optional<int32_t> UnitCodeOf(const Variant& value) {
 // channel that names none); a copy read in another unit is no longer known
 // and empties.
 void TakeChannelUnit(platform::rt::Parameters& parameters, const std::string& prefix, const clsDataElement& channel,
-                     const clsDataElement& unitElement, bool bNoNotify, bool takeOutputUnit) {
-    if (takeOutputUnit) {
+                     const clsDataElement* unitElement, bool bNoNotify, bool takeOutputUnit) {
+    if (takeOutputUnit && unitElement) {
         auto outUnit = ElementAt(parameters, prefix, "OUT_SCALE/Unit");
-        com::Deref(outUnit).TransientValue = unitElement.TransientValue;
+        com::Deref(outUnit).TransientValue = unitElement->TransientValue;
         parameters.NotifyChange(outUnit, "");
     }
-    const int32_t unit = com::CLng(unitElement.TransientValue);
+    const int32_t unit = unitElement ? com::CLng(unitElement->TransientValue) : 0;
     // The unit of the device's copies: that of the channel the device reported;
     // none where that channel names no measured value.
     std::optional<int32_t> deviceUnit;
@@ -185,7 +186,12 @@ void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::
         // A data set being taken over brings its own units.
         if (Parameters.UpdateInProgress()) return;
         const manuspec::ChannelRow* channel = manuspec::FindChannel(el.TransientValue);
-        if (!channel) return;  // no measured value of the transducer block
+        if (!channel) {
+            // A channel read from the device that names no measured value of
+            // the transducer block: the scale and the simulated value have no unit.
+            if (DataModelOf(Parameters).ChangeFromDevice()) TakeChannelUnit(Parameters, prefix, el, nullptr, bNoNotify, false);
+            return;
+        }
         const std::string unitPath = GetTBBlockPrefix(manuspec::kSourceTransducerBlock) + channel->unit;
         // Only a channel that the user chooses brings its output unit along:
         // not one read from the device, which holds its own, nor a notice
@@ -193,8 +199,7 @@ void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::
         // selector's validity notices). The scale and the simulated value are
         // in the unit of the channel's measured value whoever set the channel.
         const bool takeOutputUnit = !bNoNotify && DataModelOf(Parameters).ChangeMadeByUser();
-        TakeChannelUnit(Parameters, prefix, el, com::Deref(ElementAt(Parameters, unitPath)), bNoNotify,
-                        takeOutputUnit);
+        TakeChannelUnit(Parameters, prefix, el, ElementAt(Parameters, unitPath).get(), bNoNotify, takeOutputUnit);
         return;
     }
 
