@@ -703,9 +703,10 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
         ReportAnswer(params, target, bDownLoad, r.errorBits);
     }
     // The record's request answers for its fields: one not taken is named there.
-    if (!fieldNotTaken.empty() && IsRecordHeader(*el)) {
-        el->CmdErr = SharedText(fieldNotTaken);
-        el->StatusFlags((el->StatusFlags() & ~kResponseErrorMask) | platform::rt::kResponseNotTaken);
+    if (IsRecordHeader(*el) && !bDownLoad) {
+        const int32_t notTaken = fieldNotTaken.empty() ? 0 : platform::rt::kResponseNotTaken;
+        if (notTaken) el->CmdErr = SharedText(fieldNotTaken);
+        el->StatusFlags((el->StatusFlags() & ~kResponseErrorMask) | notTaken);
     }
     return r;
 }
