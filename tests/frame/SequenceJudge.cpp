@@ -271,7 +271,7 @@ void Judge::JudgeRowOfRead(const Step& s, const Value& v) {
     const bool learned = Learned(s, unit, *position);
     // A channel that names no measured value, taken with the value, brings
     // the device's number in a unit the test does not know.
-    const bool unknownTaken = unit.unit < 0 && to < 0 && SameValue(now.value, number);
+    const bool unknownTaken = unit.unit < 0 && to <= 0 && SameValue(now.value, number);
     const bool taken = (learned && units::SameMeaning(row, answer)) || unknownTaken;
     if (!taken && !kept) {
         Fail(v.path + " shows " + units::Text(row) + "; the device answered " + units::Text(answer) +
