@@ -42,6 +42,7 @@ using platform::rt::Transaction;
 namespace {
 
 constexpr int32_t kFlagStored = 0x8;
+constexpr int32_t kFlagChanged = 0x4;
 constexpr int32_t kFlagPendingEdit = 0x20;
 constexpr int32_t kResponseErrorMask = 0x00F00000;
 constexpr int32_t kErrDecoding = 0x500000;
@@ -699,7 +700,10 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
             params.AnswerJudged(*target, projectValue, !IsSameValue(target->TransientValue, projectValue));
         else if (kept)
             params.AnswerReached(*target, projectValue);
-        target->StatusFlags((flags & ~(kResponseErrorMask | kFlagStored)) | r.errorBits | decodeBits);
+        // The mark of a value not yet written follows what the device now holds.
+        const int32_t changed = target->CalcParamStatusFlags(DTMContext, target->TransientValue) & kFlagChanged;
+        target->StatusFlags((flags & ~(kResponseErrorMask | kFlagStored | kFlagChanged)) | r.errorBits | decodeBits |
+                            changed);
         ReportAnswer(params, target, bDownLoad, r.errorBits);
     }
     // The record's request answers for its fields: one not taken is named there.

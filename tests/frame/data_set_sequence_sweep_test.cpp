@@ -126,6 +126,11 @@ const KnownSequence kKnown[] = {
          return std::vector<Step>{Set(Op::DeviceUnit, kAI1 + "OUT_SCALE/Unit", 1342), Typed(Op::DeviceValue, kAI1 + "HI_LIM", 60),
                                   Part(Op::PartialUpload, kAI1 + "HI_LIM"), Window(4), Do(Op::SaveAndLoad)};
      }},
+    {"PerCentReadThenTheWholeDataSetWritten",
+     [] {
+         return std::vector<Step>{Set(Op::DeviceUnit, kAI1 + "OUT_SCALE/Unit", 1342), Part(Op::PartialUpload, kAI1 + "HI_LIM"),
+                                  Window(4), Do(Op::Download)};
+     }},
     {"MassFlowWrittenIntoAVolumeFlow",
      [] {
          return std::vector<Step>{Set(Op::DeviceUnit, kAI1 + "OUT_SCALE/Unit", 1349), Set(Op::OfflineUnit, kAI1 + "OUT_SCALE/Unit", 1324),

@@ -7,8 +7,9 @@
 // bit-field mask, [4] the element's data length (255: open), then the data.
 //
 // Checked for every input: the call neither throws nor crashes, only the
-// response bits and the pending-edit bit of a field change, and a field whose
-// decoding failed keeps its device value.
+// response bits, the changed bit and the pending-edit bit of a field change
+// (the record's response bits), and a field whose decoding failed keeps its
+// device value.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Fail();  // no answer may make the decoding raise
     }
 
-    constexpr int32_t kMayChange = 0x00F00000 | 0x20 | 0x8;
+    constexpr int32_t kMayChange = 0x00F00000 | 0x20 | 0x8 | 0x4;
     for (const auto& f : fields) {
         const int32_t flags = f->StatusFlags();
         if ((flags & ~kMayChange) != 0x10000) Fail();
@@ -118,6 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool decodingFailed = noErrorCode && (flags & 0x00F00000) == 0x500000;
         if (decodingFailed && !platform::com::Identical(f->DeviceValue, Variant::Lng(-7))) Fail();
     }
-    if (fields.front() != element && element->StatusFlags() != headerFlags) Fail();
+    if (fields.front() != element && (element->StatusFlags() & ~0x00F00000) != (headerFlags & ~0x00F00000)) Fail();
     return 0;
 }

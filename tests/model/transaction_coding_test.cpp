@@ -458,7 +458,7 @@ TEST_F(TransactionCoding, PendingEditSurvivesAnUploadAndIsClearedByAWriteAnswer)
     ASSERT_TRUE(Answer(el, Bytes{0, 9}));
     EXPECT_TRUE(Identical(el->DeviceValue, Variant::Lng(9)));
     EXPECT_TRUE(Identical(el->TransientValue, Variant::Lng(7)));
-    EXPECT_EQ(el->StatusFlags(), 0x20);
+    EXPECT_EQ(el->StatusFlags(), 0x20 | 0x4);  // the edit waits, not yet written
 
     ASSERT_TRUE(Answer(el, Variant(), 0, true));
     EXPECT_EQ(el->StatusFlags(), 0);
