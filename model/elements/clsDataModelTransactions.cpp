@@ -620,6 +620,21 @@ bool GiveDeviceCopy(clsDataModel& model, const clsDataModel::Ctx& DTMContext, pl
     return true;
 }
 
+// The device's copy of a field as a write the device took coded it; nothing
+// of the data set changes.
+void GiveWrittenCopy(clsDataModel& model, const clsDataModel::Ctx& DTMContext, const TransAddress& address,
+                     TransactionData& buf, const P<clsDataElement>& field) {
+    ReadUnits units = UnitsOfRead(model, DTMContext, *field);
+    units.takenOver = false;
+    const Variant stored = field->PersistentValue;
+    const bool storedNoValue = field->StoredNoValue;
+    uint8_t reported = 0;
+    std::string notTaken;
+    if (!DecodeElementValue(model, units, address, buf, *field, reported, notTaken)) return;
+    field->PersistentValue = stored;
+    field->StoredNoValue = storedNoValue;
+}
+
 CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx& DTMContext,
                                     platform::rt::Parameters& params, const Transaction& trans,
                                     const TransAddress& address, bool bDownLoad, const P<clsDataElement>& el,
@@ -632,8 +647,11 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
     const bool unitOnly = !bDownLoad && online && online->ReadsUnitOnly();
     const CommandResponse r = HandleCommandResponse(params, trans, bDownLoad, unitOnly, *el, busyRetries);
 
+    // A read's answer, or the data a write the device took carried: what the
+    // device holds now.
+    const bool writeTaken = bDownLoad && r.errorBits == 0 && !r.repeat && !(el->ElementMode & clsDataElement::kModeCommand);
     TransactionData buf;
-    if (!bDownLoad) {
+    if (!bDownLoad || writeTaken) {
         try {
             buf.Bytes(trans.TransData());
         } catch (const platform::com::ComError&) {
@@ -661,15 +679,10 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
             continue;
         }
         if (bDownLoad && (target->StatusFlags() & kFlagPendingEdit)) target->ClearStatusFlag(kFlagPendingEdit);
-        // A setting's write the device took: a code or a whole number goes out
-        // as the element holds it, so the device holds that value now (its read
-        // back confirms it), and the copies of the values in a unit written follow.
-        if (bDownLoad && r.errorBits == 0 && !r.repeat && !(el->ElementMode & clsDataElement::kModeCommand) &&
-            target->CodesWholeNumbers()) {
-            target->DeviceValue = target->TransientValue.Value();
-            target->nDeviceUnit = target->nTransientUnit;
-            target->DeviceNoValue = false;
-        }
+        // A setting's write the device took: the device holds what the write
+        // coded (in the device's unit), which its read back confirms; the
+        // copies of the values in a unit written follow it.
+        if (writeTaken) GiveWrittenCopy(model, DTMContext, address, buf, target);
         const Variant projectValue = kept ? params.ProjectValue(*target) : Variant();
         int32_t decodeBits = 0;
         uint8_t reported = 0;

@@ -460,9 +460,9 @@ TEST_F(TransactionCoding, PendingEditSurvivesAnUploadAndIsClearedByAWriteAnswer)
     EXPECT_TRUE(Identical(el->TransientValue, Variant::Lng(7)));
     EXPECT_EQ(el->StatusFlags(), 0x20 | 0x4);  // the edit waits, not yet written
 
-    ASSERT_TRUE(Answer(el, Variant(), 0, true));
+    // The write the device took, with the data it carried: the device holds them.
+    ASSERT_TRUE(Answer(el, Variant::ByteArray({0, 7}), 0, true));
     EXPECT_EQ(el->StatusFlags(), 0);
-    // A write answer decodes nothing; the whole number the device took is what it holds.
     EXPECT_TRUE(Identical(el->DeviceValue, Variant::Lng(7)));
 }
 
