@@ -353,16 +353,17 @@ bool UnitCounts(int32_t unit) { return unit >= 1000 && unit <= 2000; }
 
 bool clsDataElement::HoldsTheDevicesValue(const Ctx& DTMContext, const Variant& value) const {
     if (DeviceValue.IsEmpty()) return DeviceNoValue && value.IsEmpty();
-    if (value.IsEmpty() || !UnitCounts(nDeviceUnit) || nDeviceUnit == nTransientUnit || ValueType != 8 ||
-        !com::IsNumeric(value))
-        return IsSameValue(value, DeviceValue) && (value.IsEmpty() || !UnitCounts(nDeviceUnit) ||
-                                                   nDeviceUnit == nTransientUnit);
-    // The device holds the value in another unit: the same when it holds
-    // what a download would write there.
-    const Variant coded = value.Type() == com::VarType::Single ? value : GetTypedValue(value);
+    const bool sameUnit = !UnitCounts(nDeviceUnit) || nDeviceUnit == nTransientUnit;
+    if (value.IsEmpty() || ValueType != 8 || !com::IsNumeric(value)) return IsSameValue(value, DeviceValue) && sameUnit;
+    // A float: the device holds what a download would write, the value as a
+    // Single in the device's unit.
+    const auto asCoded = [this](const Variant& v) { return v.Type() == com::VarType::Single ? v : GetTypedValue(v); };
+    const Variant coded = asCoded(value);
+    const Variant device = com::IsNumeric(DeviceValue) ? asCoded(DeviceValue) : DeviceValue.Value();
     if (coded.IsNull()) return false;
+    if (sameUnit) return IsSameValue(coded, device);
     const Variant written = ValueInUnit(UnitsOf(DTMContext), *this, coded, nTransientUnit, nDeviceUnit);
-    return !written.IsNull() && IsSameValue(written, DeviceValue);
+    return !written.IsNull() && IsSameValue(written, device);
 }
 
 bool clsDataElement::MeansTheStoredValue(const Ctx& DTMContext, const Variant& value) const {
