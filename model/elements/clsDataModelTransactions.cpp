@@ -595,44 +595,37 @@ std::vector<AnswerTarget> AnswerTargets(clsDataModel& model, const clsDataModel:
     return targets;
 }
 
+// Decodes the device's copy of a field, in the unit the device holds, and
+// nothing else: the data set's value and its stored value stay. False when
+// the data cannot be read.
+bool DecodeDeviceCopy(clsDataModel& model, const clsDataModel::Ctx& DTMContext, const TransAddress& address,
+                      TransactionData& buf, clsDataElement& field, uint8_t& reported) {
+    ReadUnits units = UnitsOfRead(model, DTMContext, field);
+    units.takenOver = false;
+    const Variant stored = field.PersistentValue;
+    const bool storedNoValue = field.StoredNoValue;
+    std::string notTaken;
+    if (!DecodeElementValue(model, units, address, buf, field, reported, notTaken)) return false;
+    field.PersistentValue = stored;
+    field.StoredNoValue = storedNoValue;
+    return true;
+}
+
 // A field the answer carries but the request did not ask for, or a unit read
-// only to learn it: it gets the device's copy, in the unit the device holds,
-// and nothing else; the change handlers hear of it (a unit's dependents
-// follow it), of a field not asked for only when its copy changed. False
-// when the answer cannot be read.
+// only to learn it: it gets the device's copy, and the change handlers hear
+// of it (a unit's dependents follow it), of a field not asked for only when
+// its copy changed. False when the answer cannot be read.
 bool GiveDeviceCopy(clsDataModel& model, const clsDataModel::Ctx& DTMContext, platform::rt::Parameters& params,
                     const TransAddress& address, TransactionData& buf, const P<clsDataElement>& field, bool asked,
                     std::unordered_map<const clsDataElement*, uint8_t>& reportedInTransfer) {
-    ReadUnits units = UnitsOfRead(model, DTMContext, *field);
-    units.takenOver = false;
     const Variant before = field->DeviceValue;
     const int32_t unitBefore = field->nDeviceUnit;
-    const Variant stored = field->PersistentValue;
-    const bool storedNoValue = field->StoredNoValue;
     uint8_t reported = 0;
-    std::string notTaken;
-    if (!DecodeElementValue(model, units, address, buf, *field, reported, notTaken)) return false;
-    field->PersistentValue = stored;  // nothing of the data set changes
-    field->StoredNoValue = storedNoValue;
+    if (!DecodeDeviceCopy(model, DTMContext, address, buf, *field, reported)) return false;
     if (reported) reportedInTransfer[field.get()] |= reported;
     if (asked || !IsSameValue(before, field->DeviceValue) || unitBefore != field->nDeviceUnit)
         ReportAnswer(params, field, false, 0);
     return true;
-}
-
-// The device's copy of a field as a write the device took coded it; nothing
-// of the data set changes.
-void GiveWrittenCopy(clsDataModel& model, const clsDataModel::Ctx& DTMContext, const TransAddress& address,
-                     TransactionData& buf, const P<clsDataElement>& field) {
-    ReadUnits units = UnitsOfRead(model, DTMContext, *field);
-    units.takenOver = false;
-    const Variant stored = field->PersistentValue;
-    const bool storedNoValue = field->StoredNoValue;
-    uint8_t reported = 0;
-    std::string notTaken;
-    if (!DecodeElementValue(model, units, address, buf, *field, reported, notTaken)) return;
-    field->PersistentValue = stored;
-    field->StoredNoValue = storedNoValue;
 }
 
 CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx& DTMContext,
@@ -682,7 +675,8 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
         // A setting's write the device took: the device holds what the write
         // coded (in the device's unit), which its read back confirms; the
         // copies of the values in a unit written follow it.
-        if (writeTaken) GiveWrittenCopy(model, DTMContext, address, buf, target);
+        uint8_t written = 0;
+        if (writeTaken) DecodeDeviceCopy(model, DTMContext, address, buf, *target, written);
         const Variant projectValue = kept ? params.ProjectValue(*target) : Variant();
         int32_t decodeBits = 0;
         uint8_t reported = 0;
