@@ -74,6 +74,9 @@ void ManuSpecAIDefaults(int16_t n, const std::shared_ptr<platform::rt::DTMContex
 // changes nothing); a value shown with the decimal point gets its display format.
 void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::Parameters& Parameters,
                       bool bNoNotify);
+// For the CHANNEL of a block the selector takes off the bus: only the device's
+// copies of the scale and the simulated value follow the channel the device reported.
+void FollowAIDeviceChannel(const std::shared_ptr<clsDataElement>& pda, platform::rt::Parameters& Parameters);
 // For an AI block's scale and simulated value: the block's CHANNEL, then the
 // transducer's unit parameter of the channel the device reported (of the
 // channel the data set holds while the device's is not known); for any

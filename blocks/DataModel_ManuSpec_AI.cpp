@@ -121,14 +121,29 @@ std::optional<int32_t> UnitCodeOf(const Variant& value) {
     }
 }
 
+// A channel the device reported gives the device's copies of the scale and
+// the simulated value the unit the device holds for that channel's measured
+// value (none for a channel that names none); a copy read in another unit is
+// no longer known and empties.
+void FollowChannelDeviceUnit(platform::rt::Parameters& parameters, const std::string& prefix,
+                             const clsDataElement& channel) {
+    if (!DataModelOf(parameters).ChangeFromDevice() || channel.DeviceValue.IsEmpty()) return;
+    const auto deviceUnitElement = ChannelUnitElement(parameters, channel.DeviceValue);
+    const std::optional<int32_t> deviceUnit = deviceUnitElement ? UnitCodeOf(deviceUnitElement->DeviceValue) : 0;
+    if (!deviceUnit) return;
+    for (const char* path : kChannelUnitValues) {
+        auto element = ElementAt(parameters, prefix, path);
+        if (*deviceUnit == element->nDeviceUnit) continue;
+        element->DeviceValue = Variant();
+        element->nDeviceUnit = *deviceUnit;
+    }
+}
+
 // Gives the block the unit of the channel's measured value (none without a
 // unit element): with
 // `takeOutputUnit` the output unit (whose own refresh converts the block's
 // values) and, without converting, the transient unit of the scale and the
-// simulated value. A channel the device reported gives the device's copies
-// the unit the device holds for that channel's measured value (none for a
-// channel that names none); a copy read in another unit is no longer known
-// and empties.
+// simulated value; the device's copies follow the device's channel.
 void TakeChannelUnit(platform::rt::Parameters& parameters, const std::string& prefix, const clsDataElement& channel,
                      const clsDataElement* unitElement, bool bNoNotify, bool takeOutputUnit) {
     if (takeOutputUnit && unitElement) {
@@ -137,23 +152,10 @@ void TakeChannelUnit(platform::rt::Parameters& parameters, const std::string& pr
         parameters.NotifyChange(outUnit, "");
     }
     const int32_t unit = unitElement ? com::CLng(unitElement->TransientValue) : 0;
-    // The unit of the device's copies: that of the channel the device reported;
-    // none where that channel names no measured value.
-    std::optional<int32_t> deviceUnit;
-    const bool channelReported = DataModelOf(parameters).ChangeFromDevice() && !channel.DeviceValue.IsEmpty();
-    if (channelReported) {
-        const auto deviceUnitElement = ChannelUnitElement(parameters, channel.DeviceValue);
-        deviceUnit = deviceUnitElement ? UnitCodeOf(deviceUnitElement->DeviceValue) : 0;
-    }
-    for (const char* path : kChannelUnitValues) {
-        auto element = ElementAt(parameters, prefix, path);
-        com::Deref(element).nTransientUnit = unit;
-        if (deviceUnit && *deviceUnit != element->nDeviceUnit) {
-            element->DeviceValue = Variant();
-            element->nDeviceUnit = *deviceUnit;
-        }
-        if (!bNoNotify) parameters.NotifyChange(element, "");
-    }
+    for (const char* path : kChannelUnitValues) com::Deref(ElementAt(parameters, prefix, path)).nTransientUnit = unit;
+    FollowChannelDeviceUnit(parameters, prefix, channel);
+    if (!bNoNotify)
+        for (const char* path : kChannelUnitValues) parameters.NotifyChange(ElementAt(parameters, prefix, path), "");
 }
 
 }  // namespace
@@ -175,6 +177,12 @@ void ManuSpecAIDefaults(int16_t n, const std::shared_ptr<platform::rt::DTMContex
     block.channel = channel.code;
     block.blockNumber = n;
     manuspec::ApplyDefaults(parameters, GetAIBlockPrefix(n), kDefaults, block);
+}
+
+void FollowAIDeviceChannel(const std::shared_ptr<clsDataElement>& pda, platform::rt::Parameters& Parameters) {
+    const clsDataElement& el = com::Deref(pda);
+    const std::string& prefix = GetAIBlockPrefix(el.BlockNumber);
+    if (IsPathOf(el.Name, prefix, "CHANNEL")) FollowChannelDeviceUnit(Parameters, prefix, el);
 }
 
 void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::Parameters& Parameters,

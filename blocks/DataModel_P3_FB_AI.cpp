@@ -206,20 +206,42 @@ void FollowUnit(platform::rt::Parameters& Parameters, clsDataModel*& model,
         el.nTransientUnit = BlockUnitTextCode(unit.BlockNumber);
     else
         ConvertUnitValues(*model, el, unit, UnitPairs::DataSet);
+    FollowDeviceUnit(*model, unit, el);
+    if (!bNoNotify) Parameters.NotifyChange(target, "");
+}
+
+// The block's values expressed in the output unit.
+std::array<std::shared_ptr<clsDataElement>, std::size(kOutputUnitValues)> OutputUnitValues(
+    platform::rt::Parameters& Parameters, int16_t n, const std::string& prefix) {
+    const ElementsAtPaths values(Parameters, kOutputUnitList, n, prefix);
+    std::array<std::shared_ptr<clsDataElement>, std::size(kOutputUnitValues)> targets;
+    for (size_t i = 0; i < targets.size(); ++i) targets[i] = values.Element(i);
+    return targets;
+}
+
+}  // namespace
+
+void FollowDeviceUnit(clsDataModel& model, const clsDataElement& unit, clsDataElement& el) {
     // The device's copy follows the device's unit: it is no longer known once
     // that changed since the read. A device in the block's own text holds it
     // under the block's code.
     if (!IsTextUnit(unit.DeviceValue)) {
-        ConvertUnitValues(*model, el, unit, UnitPairs::Device);
+        ConvertUnitValues(model, el, unit, UnitPairs::Device);
     } else if (const int16_t text = BlockUnitTextCode(unit.BlockNumber);
-               el.nDeviceUnit != text && !model->ProcessingCompleteValidation()) {
+               el.nDeviceUnit != text && !model.ProcessingCompleteValidation()) {
         el.DeviceValue = Variant();
         el.nDeviceUnit = text;
     }
-    if (!bNoNotify) Parameters.NotifyChange(target, "");
 }
 
-}  // namespace
+void FollowAIDeviceUnit(const std::shared_ptr<clsDataElement>& pda, platform::rt::Parameters& Parameters) {
+    const clsDataElement& changed = com::Deref(pda);
+    const std::string& prefix = GetAIBlockPrefix(changed.BlockNumber);
+    if (!IsPathOf(changed.Name, prefix, "OUT_SCALE/Unit")) return;
+    clsDataModel& model = DataModelOf(Parameters);
+    for (const auto& target : OutputUnitValues(Parameters, changed.BlockNumber, prefix))
+        FollowDeviceUnit(model, changed, com::Deref(target));
+}
 
 void OnAIUnitChanged(const std::shared_ptr<clsDataElement>& pda, platform::rt::Parameters& Parameters,
                      bool bNoNotify) {
@@ -228,9 +250,7 @@ void OnAIUnitChanged(const std::shared_ptr<clsDataElement>& pda, platform::rt::P
     const std::string& prefix = GetAIBlockPrefix(n);
 
     if (IsPathOf(changed.Name, prefix, "OUT_SCALE/Unit")) {
-        const ElementsAtPaths values(Parameters, kOutputUnitList, n, prefix);
-        std::array<std::shared_ptr<clsDataElement>, std::size(kOutputUnitValues)> targets;
-        for (size_t i = 0; i < targets.size(); ++i) targets[i] = values.Element(i);
+        const auto targets = OutputUnitValues(Parameters, n, prefix);
         // All 13 values follow the new unit, or none does.
         clsDataModel* model = &DataModelOf(Parameters);
         if (!HoldsTextUnit(changed)) CheckUnitChange(Parameters, *model, targets, pda);

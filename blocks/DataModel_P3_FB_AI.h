@@ -16,6 +16,7 @@ class Parameters;
 namespace dtm {
 
 class clsDataElement;
+class clsDataModel;
 
 // The choice of "OUT_SCALE/Unit" that shows the block's own unit text.
 inline constexpr int16_t kTextUnitCode = 1995;
@@ -48,6 +49,14 @@ void OnAIParameterChanged(int16_t n, const std::shared_ptr<clsDataElement>& pda,
 // reported changed.
 void OnAIUnitChanged(const std::shared_ptr<clsDataElement>& pda, platform::rt::Parameters& Parameters,
                      bool bNoNotify);
+
+// The device's copy of a value in the output unit follows the device's
+// output unit (the unit element's DeviceValue): emptied where that changed
+// since the read, under the block's code where the device holds its text unit.
+void FollowDeviceUnit(clsDataModel& model, const clsDataElement& unit, clsDataElement& el);
+// For "OUT_SCALE/Unit" of a block the selector takes off the bus: only the
+// device's copies of the block's values follow what the device reported.
+void FollowAIDeviceUnit(const std::shared_ptr<clsDataElement>& pda, platform::rt::Parameters& Parameters);
 
 // Gives target the unit that unitElement ("OUT_SCALE/Unit") holds: for the
 // text unit 1995 the block's constant unit 950 + n without converting the

@@ -139,6 +139,17 @@ void OnTOTUnitChanged(int16_t n, const std::shared_ptr<clsDataElement>& pda,
     }
 }
 
+void FollowTOTDeviceUnit(int16_t n, const std::shared_ptr<clsDataElement>& pda,
+                         const std::shared_ptr<platform::rt::DTMContext>& DTMContext) {
+    const std::string& prefix = GetTOTBlockPrefix(n);
+    if (!IsPathOf(platform::com::Deref(pda).Name, prefix, "UNIT_TOT")) return;
+    auto& parameters = platform::com::Deref(platform::com::Deref(DTMContext).Parameters());
+    clsDataModel& model = DataModelOf(DTMContext);
+    const ElementsAtPaths values(parameters, kTotaliserUnitList, n, prefix);
+    for (size_t i = 0; i < std::size(kTotaliserUnitValues); ++i)
+        ConvertUnitValues(model, values[i], *pda, UnitPairs::Device);
+}
+
 std::shared_ptr<clsDataElement> TOTUnitOf(const clsDataElement& element, const platform::rt::Parameters& parameters) {
     const std::string& prefix = GetTOTBlockPrefix(element.BlockNumber);
     for (const char* path : kTotaliserUnitValues)

@@ -33,6 +33,11 @@ void CreateTOTBlockModel(int16_t n, const platform::Variant& blockUnit,
 void OnTOTUnitChanged(int16_t n, const std::shared_ptr<clsDataElement>& pda,
                       const std::shared_ptr<platform::rt::DTMContext>& DTMContext);
 
+// For "UNIT_TOT" of a block the selector takes off the bus: only the
+// device's copies of the block's values follow what the device reported.
+void FollowTOTDeviceUnit(int16_t n, const std::shared_ptr<clsDataElement>& pda,
+                         const std::shared_ptr<platform::rt::DTMContext>& DTMContext);
+
 // "UNIT_TOT" of the element's block when the element is one of the values
 // expressed in the totaliser unit, else null.
 std::shared_ptr<clsDataElement> TOTUnitOf(const clsDataElement& element, const platform::rt::Parameters& parameters);

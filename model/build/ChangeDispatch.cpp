@@ -113,6 +113,17 @@ void HandOnErrorBits(const clsDataElement& header, platform::rt::Parameters& par
     }
 }
 
+void FollowDeviceUnitsOffTheBus(const std::shared_ptr<clsDataElement>& element,
+                                const std::shared_ptr<platform::rt::DTMContext>& ctx) {
+    auto& parameters = *platform::com::Deref(ctx).Parameters();
+    if (element->BlockType == pbfFunctionAIBlock) {
+        FollowAIDeviceUnit(element, parameters);
+        FollowAIDeviceChannel(element, parameters);
+    } else if (element->BlockType == pbfFunctionTOTBlock) {
+        FollowTOTDeviceUnit(element->BlockNumber, element, ctx);
+    }
+}
+
 }  // namespace
 
 void HandleDataChange(const std::shared_ptr<clsDataElement>& element,
@@ -123,7 +134,13 @@ void HandleDataChange(const std::shared_ptr<clsDataElement>& element,
 void HandleDataChange(const clsDataModel* model, const std::shared_ptr<clsDataElement>& element,
                       const std::shared_ptr<platform::rt::DTMContext>& DTMContext, int32_t NestingLevel) {
     auto& parameters = *platform::com::Deref(DTMContext).Parameters();
-    if (ExcludedBySelector(*element, parameters, model)) return;
+    if (ExcludedBySelector(*element, parameters, model)) {
+        // A block the selector takes off the bus keeps what the data set
+        // holds; what the device reports of its units all the same still
+        // reaches its values' device copies.
+        if ((model ? *model : DataModelOf(parameters)).ChangeFromDevice()) FollowDeviceUnitsOffTheBus(element, DTMContext);
+        return;
+    }
     CallBlockHandlers(element, DTMContext, parameters);
     SyncTag(element, parameters, NestingLevel);
     UpdateDependentParams(element, parameters, false);
