@@ -1,5 +1,6 @@
 #include "model/elements/UnitConversion.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -24,13 +25,15 @@ namespace {
 // element holds Singles.
 constexpr int32_t kDoubleValueType = 9;
 
+// The significant digits a value's type shows: 7 of a Single, 15 otherwise.
+int DigitsShown(const Variant& value) { return value.Type() == com::VarType::Single ? 7 : 15; }
+
 // The value as a Double taken through its decimal text, so that a Single
 // converts as the number it shows (12.3, not 12.300000190734863).
 double ThroughDecimalText(const Variant& value) {
     const com::VarType t = value.Type();
     if (t != com::VarType::Single && t != com::VarType::Double) return com::CDbl(value);
-    const int digits = t == com::VarType::Single ? 7 : 15;
-    const std::string text = com::vb::NumberText(com::CDbl(value), digits, '.');
+    const std::string text = com::vb::NumberText(com::CDbl(value), DigitsShown(value), '.');
     double d = 0;
     std::from_chars(text.data(), text.data() + text.size(), d);
     return d;
@@ -60,7 +63,18 @@ std::optional<double> ConvertedNumber(const clsPROFIBUSProfil3Units& units, cons
                                       const Variant& value, int32_t from, int32_t to) {
     if (MeansNoLimit(com::CDbl(value))) return std::nullopt;
     const double shown = ThroughDecimalText(value);
-    const double converted = units.CalculateUnitValue(shown, from, to, element.Difference);
+    double converted = units.CalculateUnitValue(shown, from, to, element.Difference);
+    // A conversion with an offset subtracts numbers of the size of the value
+    // by the factor alone: the result holds no more digits than they do
+    // (-459.67 °F are 0 K, not 5.7E-14).
+    const double scale = std::max(std::fabs(converted), std::fabs(units.CalculateUnitValue(shown, from, to, true)));
+    if (std::isfinite(converted) && std::isfinite(scale) && scale > 0) {
+        const double quantum = std::pow(10.0, std::floor(std::log10(scale)) - DigitsShown(value) + 1);
+        if (quantum > 0 && std::isfinite(quantum)) {
+            const double rounded = std::round(converted / quantum) * quantum;
+            if (std::isfinite(rounded)) converted = rounded;
+        }
+    }
     if (converted == shown) return std::nullopt;
     return converted;
 }

@@ -328,6 +328,9 @@ TEST_F(UnitConversion, ADifferenceConvertsByTheFactorAlone) {
         {"hysteresis °F to K", true, kFahrenheit, kKelvin, 8.514f, 4.73f},
         {"limit K to °C", false, kKelvin, kCelsius, 4.73f, -268.42f},
         {"limit °C to °F", false, kCelsius, kFahrenheit, -25.0f, -13.0f},
+        // The offset's subtraction leaves no residue below the digits shown.
+        {"absolute zero °F to K", false, kFahrenheit, kKelvin, -459.67f, 0.0f},
+        {"limit K to °C, exact in both", false, kKelvin, kCelsius, 248.15f, -25.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
