@@ -72,7 +72,7 @@ std::optional<double> ConvertedNumber(const clsPROFIBUSProfil3Units& units, cons
         const double quantum = std::pow(10.0, std::floor(std::log10(scale)) - DigitsShown(value) + 1);
         if (quantum > 0 && std::isfinite(quantum)) {
             const double rounded = std::round(converted / quantum) * quantum;
-            if (std::isfinite(rounded)) converted = rounded;
+            if (std::isfinite(rounded)) converted = rounded == 0 ? 0.0 : rounded;  // no -0 from a residue
         }
     }
     if (converted == shown) return std::nullopt;
