@@ -127,13 +127,16 @@ std::optional<int32_t> UnitCodeOf(const Variant& value) {
 // no longer known and empties.
 void FollowChannelDeviceUnit(platform::rt::Parameters& parameters, const std::string& prefix,
                              const clsDataElement& channel) {
-    if (!DataModelOf(parameters).ChangeFromDevice() || channel.DeviceValue.IsEmpty()) return;
+    const clsDataModel& model = DataModelOf(parameters);
+    if (!model.ChangeFromDevice() || channel.DeviceValue.IsEmpty()) return;
     const auto deviceUnitElement = ChannelUnitElement(parameters, channel.DeviceValue);
     const std::optional<int32_t> deviceUnit = deviceUnitElement ? UnitCodeOf(deviceUnitElement->DeviceValue) : 0;
     if (!deviceUnit) return;
+    // Another channel on the device measures another variable, whatever its unit's code.
+    const bool otherChannel = model.ReportedInTransfer(channel, clsDataModel::kReportedNewDeviceValue);
     for (const char* path : kChannelUnitValues) {
         auto element = ElementAt(parameters, prefix, path);
-        if (*deviceUnit == element->nDeviceUnit) continue;
+        if (*deviceUnit == element->nDeviceUnit && !otherChannel) continue;
         element->DeviceValue = Variant();
         element->nDeviceUnit = *deviceUnit;
     }

@@ -44,7 +44,8 @@ public:
     // transfer (a frame's upload or download, a page's group, a command):
     // they are in the units the device holds, whatever unit element the
     // transfer reads before or after them.
-    enum ReportedCopy : uint8_t { kReportedDeviceValue = 1, kReportedTransientValue = 2 };
+    // kReportedNewDeviceValue: the device's copy changed with the answer.
+    enum ReportedCopy : uint8_t { kReportedDeviceValue = 1, kReportedTransientValue = 2, kReportedNewDeviceValue = 4 };
     bool ReportedInTransfer(const clsDataElement& element, ReportedCopy copy) const {
         const auto found = m_ReportedInTransfer.find(&element);
         return found != m_ReportedInTransfer.end() && (found->second & copy) != 0;

@@ -622,9 +622,10 @@ bool GiveDeviceCopy(clsDataModel& model, const clsDataModel::Ctx& DTMContext, pl
     const int32_t unitBefore = field->nDeviceUnit;
     uint8_t reported = 0;
     if (!DecodeDeviceCopy(model, DTMContext, address, buf, *field, reported)) return false;
+    const bool newCopy = !IsSameValue(before, field->DeviceValue) || unitBefore != field->nDeviceUnit;
+    if (newCopy && !before.IsEmpty()) reported |= clsDataModel::kReportedNewDeviceValue;
     if (reported) reportedInTransfer[field.get()] |= reported;
-    if (asked || !IsSameValue(before, field->DeviceValue) || unitBefore != field->nDeviceUnit)
-        ReportAnswer(params, field, false, 0);
+    if (asked || newCopy) ReportAnswer(params, field, false, 0);
     return true;
 }
 
@@ -682,9 +683,12 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
         uint8_t reported = 0;
         std::string notTaken;
         const ReadUnits units = bDownLoad ? ReadUnits{} : UnitsOfRead(model, DTMContext, *target);
+        const Variant copyBefore = bDownLoad ? Variant() : target->DeviceValue.Value();
         if (!bDownLoad && !DecodeElementValue(model, units, address, buf, *target, reported, notTaken) &&
             r.errorBits == 0)
             decodeBits = kErrDecoding;
+        if (!copyBefore.IsEmpty() && !IsSameValue(copyBefore, target->DeviceValue))
+            reported |= clsDataModel::kReportedNewDeviceValue;
         // Before the notice: a unit that this field's handlers or a later
         // answer of the transfer bring leaves the field as the device coded it.
         if (reported) reportedInTransfer[target.get()] |= reported;
