@@ -68,6 +68,14 @@ struct clsDataElementFields {
     // The device answered the value as having none (a float's 7FFFFFFF or
     // FFFFFFFF): the empty DeviceValue is what the device reported, in any unit.
     bool DeviceNoValue = false;
+    // The data model's notes of the element, the model's to set: the value
+    // copies the device reported in the transfer of ReportedStamp
+    // (ReportedBits), and what it worked out of the element's unit
+    // elements and when (UnitElementIndex). They fill the room that the
+    // fields' alignment leaves.
+    mutable uint8_t ReportedBits = 0;
+    mutable uint16_t UnitGroup = 0;
+    mutable uint32_t UnitEpoch = 0;
     WatchedValue TransientValue;
     WatchedValue PersistentValue;
     WatchedValue DeviceValue;
@@ -82,6 +90,7 @@ struct clsDataElementFields {
     // Why the runtime held back the element's last request itself.
     platform::rt::TransactionResult::HeldBack HeldBackReason = platform::rt::TransactionResult::HeldBack::No;
     int16_t DeviceStatus = 0;
+    mutable uint32_t ReportedStamp = 0;
     SharedText CmdErrList;
     SharedText CmdErr;
     int32_t NestProcessLevel = 0;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/services/ConvStr.h"
@@ -479,8 +478,12 @@ bool DecodeElementValue(const clsDataModel& model, const ReadUnits& units, const
     if (!noValue) reported = clsDataModel::kReportedDeviceValue;
     notTaken = units.notTaken;
     if (units.takenOver) {
-        const Variant taken = ExpressedIn(model, el, el.DeviceValue, el.nDeviceUnit, el.nTransientUnit);
-        if (taken.IsNull()) {
+        if (el.nDeviceUnit == el.nTransientUnit) {
+            // In the row's own unit: the number as the device coded it.
+            el.TransientValue = el.DeviceValue.Value();
+            if (!noValue) reported |= clsDataModel::kReportedTransientValue;
+        } else if (const Variant taken = ExpressedIn(model, el, el.DeviceValue, el.nDeviceUnit, el.nTransientUnit);
+                   taken.IsNull()) {
             notTaken = WhyNotTaken(model, el);
         } else {
             const bool converted = !IsSameValue(taken, el.DeviceValue);
@@ -617,7 +620,7 @@ bool DecodeDeviceCopy(clsDataModel& model, const clsDataModel::Ctx& DTMContext, 
 // its copy changed. False when the answer cannot be read.
 bool GiveDeviceCopy(clsDataModel& model, const clsDataModel::Ctx& DTMContext, platform::rt::Parameters& params,
                     const TransAddress& address, TransactionData& buf, const P<clsDataElement>& field, bool asked,
-                    std::unordered_map<const clsDataElement*, uint8_t>& reportedInTransfer) {
+                    ReportedCopies& reportedInTransfer) {
     const Variant before = field->DeviceValue;
     const int32_t unitBefore = field->nDeviceUnit;
     uint8_t reported = 0;
@@ -632,7 +635,7 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
                                     platform::rt::Parameters& params, const Transaction& trans,
                                     const TransAddress& address, bool bDownLoad, const P<clsDataElement>& el,
                                     int32_t& busyRetries,
-                                    std::unordered_map<const clsDataElement*, uint8_t>& reportedInTransfer) {
+                                    ReportedCopies& reportedInTransfer) {
     // A read that the transfer made only to learn a unit its values are in
     // gives the device's copies and nothing else: what the element shows of
     // the transfer's own requests (a write the device refused) stays.
@@ -749,7 +752,7 @@ bool clsDataModel::ReadTransactionResponse(Ctx DTMContext, P<platform::com::Obje
     auto& params = platform::com::Deref(ctx.Parameters());
     // An answer outside a transfer's notice batch is a transfer of its own.
     struct LoneAnswer {
-        std::unordered_map<const clsDataElement*, uint8_t>& reported;
+        ReportedCopies& reported;
         const bool alone;
         ~LoneAnswer() {
             if (alone) reported.clear();

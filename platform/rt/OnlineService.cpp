@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <memory_resource>
-#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -57,7 +56,7 @@ bool SameAddress(const IPrivateDataElement& a, const IPrivateDataElement& b) {
 // without an allocation of its own.
 class StepElements {
 public:
-    explicit StepElements(El first) : first_(std::move(first)) {}
+    explicit StepElements(El first) : first_(std::move(first)), record_(IsRecordHeader(*first_)) {}
 
     size_t size() const { return 1 + more_.size(); }
     const El& front() const { return first_; }
@@ -69,8 +68,11 @@ public:
     // The element alone.
     void Only(El el) {
         first_ = std::move(el);
+        record_ = IsRecordHeader(*first_);
         more_.clear();
     }
+    // The first element heads a record (the step's transaction carries the whole record).
+    bool Record() const { return record_; }
 
     class Iterator {
     public:
@@ -92,6 +94,26 @@ public:
 private:
     El first_;
     std::vector<El> more_;
+    bool record_;
+};
+
+// A set of a few dozen values at most, looked up at every step: a sorted vector.
+template <class T>
+class SmallSet {
+public:
+    void insert(T value) {
+        const auto at = std::lower_bound(items_.begin(), items_.end(), value);
+        if (at == items_.end() || *at != value) items_.insert(at, value);
+    }
+    void erase(T value) {
+        const auto at = std::lower_bound(items_.begin(), items_.end(), value);
+        if (at != items_.end() && *at == value) items_.erase(at);
+    }
+    size_t count(T value) const { return std::binary_search(items_.begin(), items_.end(), value) ? 1 : 0; }
+    bool empty() const { return items_.empty(); }
+
+private:
+    std::vector<T> items_;
 };
 
 // One transaction: the first element builds the request; the answer goes to every element.
@@ -231,10 +253,10 @@ struct OnlineService::Transfer {
     // The units of the values: the transfer's elements' unit elements and
     // their addresses, those read since the transfer last wrote there, and
     // those whose read failed: a value in such a unit is not written.
-    std::set<const IPrivateDataElement*> unitElements;
-    std::set<uint32_t> unitAddresses;
-    std::set<uint32_t> unitsRead;
-    std::set<uint32_t> unitsUnknown;
+    SmallSet<const IPrivateDataElement*> unitElements;
+    SmallSet<uint32_t> unitAddresses;
+    SmallSet<uint32_t> unitsRead;
+    SmallSet<uint32_t> unitsUnknown;
     // Why the step on its way was held back by the transfer itself, and
     // whether a write of the transfer was.
     TransactionResult::HeldBack stepHeld = TransactionResult::HeldBack::No;
@@ -295,14 +317,14 @@ void Renumber(OnlineService::Transfer& transfer, size_t from, size_t to) {
 // Whether the step's transaction carries the unit element: the unit itself,
 // or the whole record it belongs to.
 bool Carries(const Step& step, const El& unit) {
-    const IPrivateDataElement& first = *step.elements.front();
-    return AddressKey(first) == AddressKey(*unit) && (step.elements.Contains(unit) || IsRecordHeader(first));
+    return AddressKey(*step.elements.front()) == AddressKey(*unit) &&
+           (step.elements.Contains(unit) || step.elements.Record());
 }
 
 // Of the writes that lead the steps, those of units first, in their order,
 // then the others: a value goes out once the device holds the unit the user
 // wrote with it.
-void UnitWritesFirst(std::vector<Step>& steps, const std::set<uint32_t>& unitAddresses) {
+void UnitWritesFirst(std::vector<Step>& steps, const SmallSet<uint32_t>& unitAddresses) {
     const auto reads = std::find_if(steps.begin(), steps.end(), [](const Step& step) { return !step.write; });
     std::stable_partition(steps.begin(), reads, [&](const Step& step) {
         return unitAddresses.count(AddressKey(*step.elements.front())) != 0;
@@ -421,7 +443,7 @@ void OnlineService::ChooseRestOfUpload(Transfer& transfer, bool connected) const
     AddReadSteps(rest, transfer.steps);
     for (size_t i = from; i < transfer.steps.size(); ++i)
         transfer.elementCount += static_cast<int32_t>(transfer.steps[i].elements.size());
-    UnitsOfValues(transfer);
+    UnitsOfValues(transfer, from);
     // Counted as their reads would count them, each with its result.
     std::vector<Step> heldBack;
     AddReadSteps(notRead, heldBack);
@@ -490,17 +512,19 @@ bool OnlineService::StartGroup(const std::string& invokeId, const std::vector<P<
     return Enqueue(transfer);
 }
 
-void OnlineService::UnitsOfValues(Transfer& transfer) const {
+void OnlineService::UnitsOfValues(Transfer& transfer, size_t from) const {
     auto ctx = context_.lock();
     auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
     if (!model) return;
-    for (const Step& step : transfer.steps)
+    for (size_t i = from; i < transfer.steps.size(); ++i) {
+        const Step& step = transfer.steps[i];
         for (const auto& el : step.elements)
             for (const auto& unit : model->UnitElementsOf(ctx, el)) {
                 transfer.unitElements.insert(unit.get());
                 // A record's unit that goes along with its values is no unit of its own write.
                 if (!Carries(step, unit)) transfer.unitAddresses.insert(AddressKey(*unit));
             }
+    }
 }
 
 void OnlineService::ReadUnitsAhead(Transfer& transfer) const {
@@ -521,12 +545,12 @@ void OnlineService::ReadUnitsAhead(Transfer& transfer) const {
     // Of each value of the next step, the first of its units the transfer has
     // not read: the next of them once that one is read (a channel names its unit).
     std::vector<El> missing;
-    std::set<uint32_t> seen;
     for (const auto& el : step.elements)
         for (const auto& unit : model->UnitElementsOf(ctx, el)) {
             const uint32_t address = AddressKey(*unit);
             if (Carries(step, unit) || transfer.unitsRead.count(address)) continue;
-            if (seen.insert(address).second) missing.push_back(unit);
+            if (std::none_of(missing.begin(), missing.end(), [&](const El& seen) { return AddressKey(*seen) == address; }))
+                missing.push_back(unit);
             break;
         }
     // The transfer's own read of a unit moves ahead; another is put there.
@@ -811,7 +835,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
 
     const bool errorInfo = status == kTransportOk && !trans->ErrorInfo().IsEmpty();
     const uint32_t stepAddress = AddressKey(*step.elements.front());
-    bool carriesUnit = step.unitAhead || IsRecordHeader(*step.elements.front());
+    bool carriesUnit = step.unitAhead || step.elements.Record();
     for (const auto& el : step.elements) carriesUnit = carriesUnit || transfer->unitElements.count(el.get()) != 0;
     if (!step.write && carriesUnit) {
         transfer->unitsRead.insert(stepAddress);
@@ -851,7 +875,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
             continue;
         }
         auto& elements = transfer->steps[it->second].elements;
-        if (IsRecordHeader(*elements.front())) continue;
+        if (elements.Record()) continue;
         if (elements.Contains(el)) continue;
         elements.push_back(el);
         ++transfer->elementCount;
