@@ -79,7 +79,6 @@ constexpr BlockChannel kDefaultChannels[] = {
 
 // The values that a CHANNEL change shows in the new unit without converting them, in this order.
 constexpr const char* kChannelUnitValues[] = {"PV_SCALE/Up_Val", "PV_SCALE/Lo_Val", "SIMULATE/Value"};
-const platform::rt::PathList kChannelUnitList(kChannelUnitValues);
 
 // The output scale's decimal point, then the values shown with it.
 constexpr const char* kDecimalPointPaths[] = {"OUT_SCALE/DecPoint", "ALARM_HYS",        "HI_HI_LIM",
@@ -221,7 +220,9 @@ void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::
 std::shared_ptr<clsDataElement> AIChannelOfValue(const clsDataElement& element,
                                                  const platform::rt::Parameters& Parameters) {
     const std::string& prefix = GetAIBlockPrefix(element.BlockNumber);
-    if (!IsElementAtPaths(element, Parameters, kChannelUnitList, element.BlockNumber, prefix)) return nullptr;
+    if (std::none_of(std::begin(kChannelUnitValues), std::end(kChannelUnitValues),
+                     [&](const char* path) { return IsPathOf(element.Name, prefix, path); }))
+        return nullptr;
     return FindElementAt(Parameters, prefix, "CHANNEL");
 }
 

@@ -19,6 +19,8 @@ namespace {
 
 constexpr uint16_t kNoSource = 0;
 constexpr uint16_t kNoGroup = 0;
+const std::shared_ptr<clsDataElement> kNoElement;
+const UnitSides kNoSides;
 
 // An epoch that no index of the process had before (none is 0).
 uint32_t NextEpoch() {
@@ -67,12 +69,21 @@ uint16_t UnitElementIndex::SourceOf(const clsDataElement& element, const platfor
     return static_cast<uint16_t>(sources_.size() - 1);
 }
 
+uint16_t UnitElementIndex::GroupAlone(uint16_t source) {
+    if (source == kNoSource) return kNoGroup;
+    if (sources_[source].group == kNoGroup) {
+        sources_[source].group = static_cast<uint16_t>(groups_.size());
+        Group& group = groups_.emplace_back();
+        group.sources.push_back(source);
+        if (sources_[source].channel) group.channel = source;
+    }
+    return sources_[source].group;
+}
+
 uint16_t UnitElementIndex::GroupWith(std::vector<uint16_t> sources) {
-    const bool alone = sources.size() == 1;
-    if (alone && sources_[sources.front()].group != kNoGroup) return sources_[sources.front()].group;
-    for (size_t i = 1; !alone && i < groups_.size(); ++i)
+    if (sources.size() < 2) return GroupAlone(sources.empty() ? kNoSource : sources.front());
+    for (size_t i = 1; i < groups_.size(); ++i)
         if (groups_[i].sources == sources) return static_cast<uint16_t>(i);
-    if (alone) sources_[sources.front()].group = static_cast<uint16_t>(groups_.size());
     Group group;
     for (size_t i = 0; i < sources.size(); ++i)
         if (sources_[sources[i]].channel) group.channel = static_cast<int32_t>(sources[i]);
@@ -81,9 +92,9 @@ uint16_t UnitElementIndex::GroupWith(std::vector<uint16_t> sources) {
     return static_cast<uint16_t>(groups_.size() - 1);
 }
 
-UnitElementIndex::Group& UnitElementIndex::GroupOf(const clsDataElement& element,
-                                                   const platform::rt::Parameters& parameters) {
-    if (parameters.Generation() != generation_ || epoch_ == 0) {
+UnitElementIndex::Group& UnitElementIndex::WorkOutGroup(const clsDataElement& element,
+                                                        const platform::rt::Parameters& parameters) {
+    if (parameters.Generation() != generation_) {
         // Another collection, or the same changed: what was worked out of it goes.
         generation_ = parameters.Generation();
         epoch_ = NextEpoch();
@@ -92,19 +103,17 @@ UnitElementIndex::Group& UnitElementIndex::GroupOf(const clsDataElement& element
         groups_.emplace_back();
     }
     if (element.UnitEpoch == epoch_) return groups_[element.UnitGroup];
-    std::vector<uint16_t> sources;
-    const auto add = [&](uint16_t source) {
-        if (source != kNoSource && std::find(sources.begin(), sources.end(), source) == sources.end())
-            sources.push_back(source);
-    };
     if (IsRecordHeader(element)) {
+        // The sources of its fields, each once in order.
+        std::vector<uint16_t> sources;
         for (const auto& member : *parameters.Members(element.Name))
             if (const auto* field = platform::com::FastCast<clsDataElement>(member.get()))
-                for (const uint16_t source : GroupOf(*field, parameters).sources) add(source);
+                for (const uint16_t source : GroupOf(*field, parameters).sources)
+                    if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+        element.UnitGroup = GroupWith(std::move(sources));
     } else {
-        add(SourceOf(element, parameters));
+        element.UnitGroup = GroupAlone(SourceOf(element, parameters));
     }
-    element.UnitGroup = sources.empty() ? kNoGroup : GroupWith(std::move(sources));
     element.UnitEpoch = epoch_;
     return groups_[element.UnitGroup];
 }
@@ -125,10 +134,11 @@ const UnitSides& UnitElementIndex::NamedBy(Source& channel, const platform::rt::
 const std::vector<UnitElementIndex::El>& UnitElementIndex::Of(const clsDataElement& element,
                                                               const platform::rt::Parameters& parameters) {
     Group& group = GroupOf(element, parameters);
-    static const std::shared_ptr<clsDataElement> none;
+    // A group without a channel has one list, once it is asked for.
+    if (group.channel < 0 && !group.lists.empty()) return *group.lists.front().second;
     const UnitSides* sides = group.channel >= 0 ? &NamedBy(sources_[static_cast<size_t>(group.channel)], parameters) : nullptr;
     // The device's channel names the unit; while it names none, the data set's.
-    const std::shared_ptr<clsDataElement>& named = !sides ? none : sides->device ? sides->device : sides->shown;
+    const std::shared_ptr<clsDataElement>& named = !sides ? kNoElement : sides->device ? sides->device : sides->shown;
     for (const auto& [unit, list] : group.lists)
         if (unit == named.get()) return *list;
     auto list = std::make_unique<std::vector<El>>();
@@ -144,10 +154,9 @@ const std::vector<UnitElementIndex::El>& UnitElementIndex::Of(const clsDataEleme
 }
 
 const UnitSides& UnitElementIndex::SidesOf(const clsDataElement& element, const platform::rt::Parameters& parameters) {
-    static const UnitSides none;
-    if (IsRecordHeader(element)) return none;
+    if (IsRecordHeader(element)) return kNoSides;
     const Group& group = GroupOf(element, parameters);
-    if (group.sources.empty()) return none;
+    if (group.sources.empty()) return kNoSides;
     Source& source = sources_[group.sources.front()];
     return source.channel ? NamedBy(source, parameters) : source.sides;
 }

@@ -6,16 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "model/elements/clsDataElement.h"
 #include "platform/com/Variant.h"
 #include "platform/rt/IPrivateDataElement.h"
-
-namespace platform::rt {
-class Parameters;
-}
+#include "platform/rt/Parameters.h"
 
 namespace dtm {
-
-class clsDataElement;
 
 // The unit element whose device value is the unit of the element's number on
 // the device, and the one whose value is the unit its row shows: the same
@@ -75,9 +71,15 @@ private:
 
     // The group of the element, worked out on its first question since the
     // collection last changed (the element's UnitGroup and UnitEpoch).
-    Group& GroupOf(const clsDataElement& element, const platform::rt::Parameters& parameters);
+    Group& GroupOf(const clsDataElement& element, const platform::rt::Parameters& parameters) {
+        if (parameters.Generation() == generation_ && element.UnitEpoch == epoch_) return groups_[element.UnitGroup];
+        return WorkOutGroup(element, parameters);
+    }
+    Group& WorkOutGroup(const clsDataElement& element, const platform::rt::Parameters& parameters);
     // The index of the source of a value, 0 for none.
     uint16_t SourceOf(const clsDataElement& element, const platform::rt::Parameters& parameters);
+    // The group of the one source (none: the group without), of the sources.
+    uint16_t GroupAlone(uint16_t source);
     uint16_t GroupWith(std::vector<uint16_t> sources);
     // The unit elements that a CHANNEL's values name now.
     const UnitSides& NamedBy(Source& channel, const platform::rt::Parameters& parameters);

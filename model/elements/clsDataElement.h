@@ -115,6 +115,9 @@ public:
 
     std::string Name() const override { return clsDataElementFields::Name; }
     void Name(const std::string& v) override { clsDataElementFields::Name = v; }
+    bool HeadsRecord() const override {
+        return !clsDataElementFields::Name.empty() && clsDataElementFields::Name.back() == '/';
+    }
     int32_t ValueType() const override { return clsDataElementFields::ValueType; }
     void ValueType(int32_t v) override {
         clsDataElementFields::ValueType = v;

@@ -310,23 +310,6 @@ void BuildElementRequest(Transaction& trans, const P<clsDataElement>& el, platfo
     trans.CodedUnits(std::move(units));
 }
 
-// The element itself, or the fields of the record it heads with the fields
-// that are a unit of another field first: a value decoded after its unit is
-// in the unit its record holds.
-std::vector<P<clsDataElement>> TargetsUnitsFirst(clsDataModel& model, const clsDataModel::Ctx& DTMContext,
-                                                 const P<clsDataElement>& el, platform::rt::Parameters& params) {
-    std::vector<P<clsDataElement>> targets;
-    ForEachTarget(el, params, [&](const P<clsDataElement>& target) { targets.push_back(target); });
-    if (targets.size() < 2) return targets;
-    std::vector<const platform::rt::IPrivateDataElement*> units;
-    for (const auto& target : targets)
-        for (const auto& unit : model.UnitElementsOf(DTMContext, target)) units.push_back(unit.get());
-    std::stable_partition(targets.begin(), targets.end(), [&](const P<clsDataElement>& target) {
-        return std::find(units.begin(), units.end(), target.get()) != units.end();
-    });
-    return targets;
-}
-
 // A visible string from the device without its trailing blanks and its NULs.
 std::string CleanDeviceString(std::string s) {
     s = platform::com::vb::RTrim(s);
@@ -365,6 +348,9 @@ struct ReadUnits {
 
 // The unit code a unit element's value holds; nothing for a value that is no code.
 std::optional<int32_t> UnitCodeOf(const Variant& code) {
+    using platform::com::VarType;
+    const VarType type = code.Type();
+    if (type == VarType::Integer || type == VarType::Long || type == VarType::Byte) return platform::com::CLng(code);
     if (code.IsEmpty() || code.IsNull() || !platform::com::IsNumeric(code)) return std::nullopt;
     try {
         return platform::com::CLng(code);
@@ -579,24 +565,73 @@ void ReportAnswer(platform::rt::Parameters& params, const P<clsDataElement>& tar
 
 // The fields an answer gives: the element alone, the fields of the record it
 // heads, or, for a field read without an error, every field of its record,
-// units first. Only the element's own fields (`Asked`) are taken as the
-// answer to its request; the others get their device copies.
-struct AnswerTarget {
-    P<clsDataElement> element;
-    bool asked;
+// units first. Only the element's own fields (`asked`) are taken as the
+// answer to its request; the others get their device copies. The fields are
+// gone through as they come, without a list of their own.
+class AnswerTargets {
+public:
+    struct Target {
+        P<clsDataElement> element;
+        bool asked;
+    };
+
+    AnswerTargets(clsDataModel& model, const clsDataModel::Ctx& DTMContext, const P<clsDataElement>& el,
+                  platform::rt::Parameters& params, const TransAddress& address, bool givesRecord)
+        : el_(el) {
+        if (givesRecord && !IsRecordHeader(*el))
+            record_ = el->GetParentParameter(platform::com::Deref(DTMContext).Parameters());
+        if (record_ && !address.Addresses(*record_)) record_ = nullptr;
+        const P<clsDataElement>& given = record_ ? record_ : el;
+        if (!IsRecordHeader(*given)) return;
+        members_ = params.Members(given->Name);
+        units_ = &model.UnitElementsOf(DTMContext, given);  // its fields' units
+    }
+
+    // Position i of a record's fields goes through them twice: first those that
+    // are a unit of another field, then the others.
+    class Iterator {
+    public:
+        Iterator(const AnswerTargets& targets, size_t at) : targets_(targets), at_(at) { Skip(); }
+        Target operator*() const {
+            if (!targets_.members_) return {targets_.el_, true};
+            const auto& member = (*targets_.members_)[at_ % targets_.members_->size()];
+            return {platform::com::FastPointerCast<clsDataElement>(member), !targets_.record_ || member == targets_.el_};
+        }
+        Iterator& operator++() {
+            ++at_;
+            Skip();
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+    private:
+        void Skip() {
+            const auto& members = targets_.members_;
+            if (!members) return;
+            for (; at_ < 2 * members->size(); ++at_) {
+                const auto& member = (*members)[at_ % members->size()];
+                if (platform::com::FastCast<clsDataElement>(member.get()) &&
+                    targets_.IsUnit(*member) == (at_ < members->size()))
+                    return;
+            }
+        }
+        const AnswerTargets& targets_;
+        size_t at_;
+    };
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, members_ ? 2 * members_->size() : 1}; }
+
+private:
+    bool IsUnit(const platform::rt::IPrivateDataElement& field) const {
+        return std::any_of(units_->begin(), units_->end(),
+                           [&](const clsDataModel::El& unit) { return unit.get() == &field; });
+    }
+
+    const P<clsDataElement>& el_;
+    P<clsDataElement> record_;
+    std::shared_ptr<const std::vector<platform::rt::El>> members_;  // a record's fields, else null
+    const std::vector<clsDataModel::El>* units_ = nullptr;
 };
-std::vector<AnswerTarget> AnswerTargets(clsDataModel& model, const clsDataModel::Ctx& DTMContext,
-                                        const P<clsDataElement>& el, platform::rt::Parameters& params,
-                                        const TransAddress& address, bool givesRecord) {
-    std::vector<AnswerTarget> targets;
-    P<clsDataElement> record = givesRecord && !IsRecordHeader(*el)
-                                   ? el->GetParentParameter(platform::com::Deref(DTMContext).Parameters())
-                                   : nullptr;
-    if (record && !address.Addresses(*record)) record = nullptr;
-    for (const P<clsDataElement>& target : TargetsUnitsFirst(model, DTMContext, record ? record : el, params))
-        targets.push_back({target, !record || target == el});
-    return targets;
-}
 
 // Decodes the device's copy of a field, in the unit the device holds, and
 // nothing else: the data set's value and its stored value stay. False when

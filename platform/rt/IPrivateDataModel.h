@@ -43,6 +43,7 @@ public:
     // (a record header's: those of its fields), in the order they have to be
     // known; a transfer reads them from the device ahead of the values. The
     // list is the model's: it stays as it is until the collection changes.
+    // An element that has none has none while the collection stays as it is.
     virtual const std::vector<El>& UnitElementsOf(const Ctx& /*ctx*/, const El& /*pda*/) {
         static const std::vector<El> none;
         return none;

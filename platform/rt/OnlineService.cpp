@@ -43,10 +43,7 @@ private:
     Parameters& params_;
 };
 
-bool IsRecordHeader(const IPrivateDataElement& el) {
-    const std::string name = el.Name();
-    return !name.empty() && name.back() == '/';
-}
+bool IsRecordHeader(const IPrivateDataElement& el) { return el.HeadsRecord(); }
 
 bool SameAddress(const IPrivateDataElement& a, const IPrivateDataElement& b) {
     return a.Slot() == b.Slot() && a.Index() == b.Index();
@@ -128,6 +125,9 @@ struct Step {
     // A read of a unit that the transfer's values are in, put ahead of them:
     // it gives no TransactionResult and tells only the device's unit.
     bool unitAhead = false;
+    // None of its values has a unit element (an element without one has none
+    // while the collection stays as it is): it needs no unit read ahead.
+    bool noUnits = false;
     P<Transaction> coded;  // a group's write, coded at its start
 };
 
@@ -403,15 +403,18 @@ void OnlineService::ChooseUploadReads(Transfer& transfer, const P<DTMContext>& c
     auto& params = com::Deref(ctx->Parameters());
     const auto model = params.DataModel();
     const El decider = model ? model->TransferChoiceElement() : nullptr;
+    const uint32_t deciderAddress = decider ? AddressKey(*decider) : 0;
+    const auto atDecider = [&](const El& el) { return decider && AddressKey(*el) == deciderAddress; };
     std::vector<El> first;
-    std::vector<El> rest;
-    ForEachInScope(params, transfer.scope, [&](const El& el) {
-        if (!el->IsUploadParam(ctx)) return;
-        (decider && SameAddress(*el, *decider) ? first : rest).push_back(el);
-    });
+    if (decider)
+        ForEachInScope(params, transfer.scope, [&](const El& el) {
+            if (atDecider(el) && el->IsUploadParam(ctx)) first.push_back(el);
+        });
     if (std::find(first.begin(), first.end(), decider) == first.end()) {
         // Not read here: the choice stands as the instance holds it.
-        first.insert(first.end(), rest.begin(), rest.end());
+        ForEachInScope(params, transfer.scope, [&](const El& el) {
+            if (!atDecider(el) && el->IsUploadParam(ctx)) first.push_back(el);
+        });
         AddReadSteps(first, transfer.steps);
         return;
     }
@@ -430,10 +433,11 @@ void OnlineService::ChooseRestOfUpload(Transfer& transfer, bool connected) const
     // Not read (no answer, or an error), the choice element leaves unknown
     // which of the elements it decides the device holds: none of them is read.
     const bool choiceKnown = connected && ChoiceRead(transfer);
+    const uint32_t choiceAddress = AddressKey(*transfer.choiceElement);
     std::vector<El> rest;
     std::vector<El> notRead;
     ForEachInScope(params, transfer.scope, [&](const El& el) {
-        if (SameAddress(*el, *transfer.choiceElement)) return;
+        if (AddressKey(*el) == choiceAddress) return;
         if (!choiceKnown && model && model->ChoiceDecidesUpload(el))
             (connected ? notRead : rest).push_back(el);  // unconnected, every element hears of it
         else if (el->IsUploadParam(ctx))
@@ -517,9 +521,11 @@ void OnlineService::UnitsOfValues(Transfer& transfer, size_t from) const {
     auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
     if (!model) return;
     for (size_t i = from; i < transfer.steps.size(); ++i) {
-        const Step& step = transfer.steps[i];
+        Step& step = transfer.steps[i];
+        step.noUnits = true;
         for (const auto& el : step.elements)
             for (const auto& unit : model->UnitElementsOf(ctx, el)) {
+                step.noUnits = false;
                 transfer.unitElements.insert(unit.get());
                 // A record's unit that goes along with its values is no unit of its own write.
                 if (!Carries(step, unit)) transfer.unitAddresses.insert(AddressKey(*unit));
@@ -528,7 +534,8 @@ void OnlineService::UnitsOfValues(Transfer& transfer, size_t from) const {
 }
 
 void OnlineService::ReadUnitsAhead(Transfer& transfer) const {
-    if (transfer.kind == Kind::Command || transfer.next >= transfer.steps.size()) return;
+    if (transfer.kind == Kind::Command || transfer.next >= transfer.steps.size() || transfer.steps[transfer.next].noUnits)
+        return;
     auto ctx = context_.lock();
     auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
     if (!model) return;
@@ -717,11 +724,12 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
                 built = false;
                 transfer->stepHeld = TransactionResult::HeldBack::CommandUnitUnknown;
             }
-            for (const auto& unit : model->UnitElementsOf(ctx, step.elements.front()))
-                if (transfer->unitsUnknown.count(AddressKey(*unit))) {
-                    built = false;
-                    transfer->stepHeld = TransactionResult::HeldBack::UnitUnknown;
-                }
+            if (!transfer->unitsUnknown.empty())
+                for (const auto& unit : model->UnitElementsOf(ctx, step.elements.front()))
+                    if (transfer->unitsUnknown.count(AddressKey(*unit))) {
+                        built = false;
+                        transfer->stepHeld = TransactionResult::HeldBack::UnitUnknown;
+                    }
             if (built) {
                 try {
                     model->ExpressInDeviceUnits(ctx, trans, step.elements.front());
@@ -735,7 +743,7 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
         }
         // Nor is a number read whose unit the device did not tell: it would
         // be taken in a unit the device may not hold.
-        if (built && !step.write)
+        if (built && !step.write && !transfer->unitsUnknown.empty())
             for (const auto& el : step.elements)
                 for (const auto& unit : model->UnitElementsOf(ctx, el))
                     if (!Carries(step, unit) && transfer->unitsUnknown.count(AddressKey(*unit))) {
