@@ -585,6 +585,9 @@ public:
         if (!IsRecordHeader(*given)) return;
         members_ = params.Members(given->Name);
         units_ = &model.UnitElementsOf(DTMContext, given);  // its fields' units
+        // Without a unit among the fields, they come in their own order at once.
+        unitsFirst_ = std::any_of(members_->begin(), members_->end(),
+                                  [&](const platform::rt::El& member) { return IsUnit(*member); });
     }
 
     // Position i of a record's fields goes through them twice: first those that
@@ -611,14 +614,14 @@ public:
             for (; at_ < 2 * members->size(); ++at_) {
                 const auto& member = (*members)[at_ % members->size()];
                 if (platform::com::FastCast<clsDataElement>(member.get()) &&
-                    targets_.IsUnit(*member) == (at_ < members->size()))
+                    (!targets_.unitsFirst_ || targets_.IsUnit(*member) == (at_ < members->size())))
                     return;
             }
         }
         const AnswerTargets& targets_;
         size_t at_;
     };
-    Iterator begin() const { return {*this, 0}; }
+    Iterator begin() const { return {*this, members_ && !unitsFirst_ ? members_->size() : 0}; }
     Iterator end() const { return {*this, members_ ? 2 * members_->size() : 1}; }
 
 private:
@@ -631,6 +634,7 @@ private:
     P<clsDataElement> record_;
     std::shared_ptr<const std::vector<platform::rt::El>> members_;  // a record's fields, else null
     const std::vector<clsDataModel::El>* units_ = nullptr;
+    bool unitsFirst_ = false;
 };
 
 // Decodes the device's copy of a field, in the unit the device holds, and

@@ -317,7 +317,8 @@ void Renumber(OnlineService::Transfer& transfer, size_t from, size_t to) {
 // Whether the step's transaction carries the unit element: the unit itself,
 // or the whole record it belongs to.
 bool Carries(const Step& step, const El& unit) {
-    return AddressKey(*step.elements.front()) == AddressKey(*unit) &&
+    const IPrivateDataElement& first = *step.elements.front();
+    return first.Index() == unit->Index() && first.Slot() == unit->Slot() &&
            (step.elements.Contains(unit) || step.elements.Record());
 }
 
