@@ -68,13 +68,11 @@ struct clsDataElementFields {
     // The device answered the value as having none (a float's 7FFFFFFF or
     // FFFFFFFF): the empty DeviceValue is what the device reported, in any unit.
     bool DeviceNoValue = false;
-    // The data model's notes of the element, the model's to set: the value
-    // copies the device reported in the transfer of ReportedStamp
-    // (ReportedBits), and what it worked out of the element's unit
-    // elements and when (UnitElementIndex). They fill the room that the
-    // fields' alignment leaves.
+    // The data model's notes of the element, the model's to set, each where
+    // the fields' alignment leaves room: the value copies the device reported
+    // in the transfer of ReportedStamp (ReportedBits), and what it worked out
+    // of the element's unit elements (UnitGroup) and when (UnitEpoch).
     mutable uint8_t ReportedBits = 0;
-    mutable uint16_t UnitGroup = 0;
     mutable uint32_t UnitEpoch = 0;
     WatchedValue TransientValue;
     WatchedValue PersistentValue;
@@ -95,6 +93,7 @@ struct clsDataElementFields {
     SharedText CmdErr;
     int32_t NestProcessLevel = 0;
     int16_t DynamicCounter = 0;
+    mutable uint16_t UnitGroup = 0;
     // A further test that a value from a parameter document must pass (none
     // when null), for values whose type alone does not say what they may hold.
     bool (*ValueCheck)(const platform::Variant& value) = nullptr;
