@@ -125,8 +125,9 @@ const UnitSides& UnitElementIndex::NamedBy(Source& channel, const platform::rt::
         channel.deviceChannel = element.DeviceValue;
         channel.shownChannel = element.TransientValue;
         // Until the device has reported its channel, it is taken for the data set's.
-        const platform::Variant& reported = element.DeviceValue.IsEmpty() ? element.TransientValue : element.DeviceValue;
-        channel.sides = {ChannelUnitElement(parameters, reported), ChannelUnitElement(parameters, element.TransientValue)};
+        const platform::Variant& shown = element.TransientValue;
+        const platform::Variant& reported = element.DeviceValue.IsEmpty() ? shown : element.DeviceValue;
+        channel.sides = {ChannelUnitElement(parameters, reported), ChannelUnitElement(parameters, shown)};
     }
     return channel.sides;
 }
@@ -136,7 +137,8 @@ const std::vector<UnitElementIndex::El>& UnitElementIndex::Of(const clsDataEleme
     Group& group = GroupOf(element, parameters);
     // A group without a channel has one list, once it is asked for.
     if (group.channel < 0 && !group.lists.empty()) return *group.lists.front().second;
-    const UnitSides* sides = group.channel >= 0 ? &NamedBy(sources_[static_cast<size_t>(group.channel)], parameters) : nullptr;
+    const UnitSides* sides =
+        group.channel >= 0 ? &NamedBy(sources_[static_cast<size_t>(group.channel)], parameters) : nullptr;
     // The device's channel names the unit; while it names none, the data set's.
     const std::shared_ptr<clsDataElement>& named = !sides ? kNoElement : sides->device ? sides->device : sides->shown;
     for (const auto& [unit, list] : group.lists)

@@ -598,7 +598,8 @@ public:
         Target operator*() const {
             if (!targets_.members_) return {targets_.el_, true};
             const auto& member = (*targets_.members_)[at_ % targets_.members_->size()];
-            return {platform::com::FastPointerCast<clsDataElement>(member), !targets_.record_ || member == targets_.el_};
+            const bool asked = !targets_.record_ || member == targets_.el_;
+            return {platform::com::FastPointerCast<clsDataElement>(member), asked};
         }
         Iterator& operator++() {
             ++at_;

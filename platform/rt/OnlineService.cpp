@@ -535,8 +535,8 @@ void OnlineService::UnitsOfValues(Transfer& transfer, size_t from) const {
 }
 
 void OnlineService::ReadUnitsAhead(Transfer& transfer) const {
-    if (transfer.kind == Kind::Command || transfer.next >= transfer.steps.size() || transfer.steps[transfer.next].noUnits)
-        return;
+    if (transfer.kind == Kind::Command || transfer.next >= transfer.steps.size()) return;
+    if (transfer.steps[transfer.next].noUnits) return;
     auto ctx = context_.lock();
     auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
     if (!model) return;
@@ -557,8 +557,8 @@ void OnlineService::ReadUnitsAhead(Transfer& transfer) const {
         for (const auto& unit : model->UnitElementsOf(ctx, el)) {
             const uint32_t address = AddressKey(*unit);
             if (Carries(step, unit) || transfer.unitsRead.count(address)) continue;
-            if (std::none_of(missing.begin(), missing.end(), [&](const El& seen) { return AddressKey(*seen) == address; }))
-                missing.push_back(unit);
+            const auto sameAddress = [&](const El& seen) { return AddressKey(*seen) == address; };
+            if (std::none_of(missing.begin(), missing.end(), sameAddress)) missing.push_back(unit);
             break;
         }
     // The transfer's own read of a unit moves ahead; another is put there.
