@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com/Variant.h"
+
 namespace platform::rt {
 class DTMContext;
 class Parameters;
@@ -77,18 +79,14 @@ void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::
 // For the CHANNEL of a block the selector takes off the bus: only the device's
 // copies of the scale and the simulated value follow the channel the device reported.
 void FollowAIDeviceChannel(const std::shared_ptr<clsDataElement>& pda, platform::rt::Parameters& Parameters);
-// For an AI block's scale and simulated value: the block's CHANNEL, then the
-// transducer's unit parameter of the channel the device reported (of the
-// channel the data set holds while the device's is not known); for any
-// other element none.
-std::vector<std::shared_ptr<clsDataElement>> AIChannelUnitsOf(const clsDataElement& element,
-                                                              const platform::rt::Parameters& Parameters);
-// For an AI block's scale and simulated value: the transducer's unit
-// parameter of the channel the device reported (first; the data set's until
-// the device reported one) and of the channel the data set holds (second),
-// each null while its channel names none; for any other element both null.
-std::pair<std::shared_ptr<clsDataElement>, std::shared_ptr<clsDataElement>> AIChannelUnitSidesOf(
-    const clsDataElement& element, const platform::rt::Parameters& Parameters);
+// For an AI block's scale and simulated value: the block's CHANNEL, whose
+// value names the transducer's unit parameter they are in; for any other
+// element null.
+std::shared_ptr<clsDataElement> AIChannelOfValue(const clsDataElement& element,
+                                                 const platform::rt::Parameters& Parameters);
+// The transducer's unit parameter of the channel that `channel` names, or null.
+std::shared_ptr<clsDataElement> ChannelUnitElement(const platform::rt::Parameters& Parameters,
+                                                   const platform::Variant& channel);
 
 // ---- Totaliser blocks ----
 

@@ -103,14 +103,6 @@ std::string_view DecimalPointFormat(int32_t d, std::array<char, kMaxDecimalPoint
     return std::string_view(buffer.data(), static_cast<size_t>(d) + 2);
 }
 
-// The transducer's unit parameter of the channel that `channel` names, or null.
-std::shared_ptr<clsDataElement> ChannelUnitElement(const platform::rt::Parameters& parameters,
-                                                   const Variant& channel) {
-    const manuspec::ChannelRow* row = manuspec::FindChannel(channel);
-    if (!row) return nullptr;
-    return FindElementAt(parameters, GetTBBlockPrefix(manuspec::kSourceTransducerBlock), row->unit);
-}
-
 // The unit code a unit parameter's value holds, or nothing for a value that is no number.
 std::optional<int32_t> UnitCodeOf(const Variant& value) {
     if (value.IsEmpty() || value.IsNull() || !com::IsNumeric(value)) return std::nullopt;
@@ -228,10 +220,8 @@ void ManuSpecAIUpdate(const std::shared_ptr<clsDataElement>& pda, platform::rt::
     manuspec::SetDisplayFormat(el.ValueFormat, DecimalPointFormat(d, buffer), el.TransientValue);
 }
 
-namespace {
-
-// The block's CHANNEL of an AI block's scale or simulated value; null for any other element.
-std::shared_ptr<clsDataElement> ChannelOfValue(const clsDataElement& element, const platform::rt::Parameters& Parameters) {
+std::shared_ptr<clsDataElement> AIChannelOfValue(const clsDataElement& element,
+                                                 const platform::rt::Parameters& Parameters) {
     const std::string& prefix = GetAIBlockPrefix(element.BlockNumber);
     if (std::none_of(std::begin(kChannelUnitValues), std::end(kChannelUnitValues),
                      [&](const char* path) { return IsPathOf(element.Name, prefix, path); }))
@@ -239,27 +229,11 @@ std::shared_ptr<clsDataElement> ChannelOfValue(const clsDataElement& element, co
     return FindElementAt(Parameters, prefix, "CHANNEL");
 }
 
-}  // namespace
-
-std::pair<std::shared_ptr<clsDataElement>, std::shared_ptr<clsDataElement>> AIChannelUnitSidesOf(
-    const clsDataElement& element, const platform::rt::Parameters& Parameters) {
-    const auto channel = ChannelOfValue(element, Parameters);
-    if (!channel) return {};
-    // Until the device has reported its channel, it is taken for the data set's.
-    const Variant& reported = channel->DeviceValue.IsEmpty() ? channel->TransientValue : channel->DeviceValue;
-    return {ChannelUnitElement(Parameters, reported), ChannelUnitElement(Parameters, channel->TransientValue)};
-}
-
-std::vector<std::shared_ptr<clsDataElement>> AIChannelUnitsOf(const clsDataElement& element,
-                                                              const platform::rt::Parameters& Parameters) {
-    std::vector<std::shared_ptr<clsDataElement>> units;
-    const auto channel = ChannelOfValue(element, Parameters);
-    if (!channel) return units;
-    units.push_back(channel);
-    auto unit = ChannelUnitElement(Parameters, channel->DeviceValue);
-    if (!unit) unit = ChannelUnitElement(Parameters, channel->TransientValue);
-    if (unit) units.push_back(std::move(unit));
-    return units;
+std::shared_ptr<clsDataElement> ChannelUnitElement(const platform::rt::Parameters& Parameters,
+                                                   const Variant& channel) {
+    const manuspec::ChannelRow* row = manuspec::FindChannel(channel);
+    if (!row) return nullptr;
+    return FindElementAt(Parameters, GetTBBlockPrefix(manuspec::kSourceTransducerBlock), row->unit);
 }
 
 }  // namespace dtm

@@ -274,9 +274,8 @@ void SetElementUnit(platform::rt::Parameters& Parameters, const std::shared_ptr<
 std::shared_ptr<clsDataElement> AIOutputUnitOf(const clsDataElement& element,
                                                const platform::rt::Parameters& Parameters) {
     const std::string& prefix = GetAIBlockPrefix(element.BlockNumber);
-    for (const char* path : kOutputUnitValues)
-        if (IsPathOf(element.Name, prefix, path)) return FindElementAt(Parameters, prefix, "OUT_SCALE/Unit");
-    return nullptr;
+    if (!IsElementAtPaths(element, Parameters, kOutputUnitList, element.BlockNumber, prefix)) return nullptr;
+    return FindElementAt(Parameters, prefix, "OUT_SCALE/Unit");
 }
 
 }  // namespace dtm

@@ -152,9 +152,8 @@ void FollowTOTDeviceUnit(int16_t n, const std::shared_ptr<clsDataElement>& pda,
 
 std::shared_ptr<clsDataElement> TOTUnitOf(const clsDataElement& element, const platform::rt::Parameters& parameters) {
     const std::string& prefix = GetTOTBlockPrefix(element.BlockNumber);
-    for (const char* path : kTotaliserUnitValues)
-        if (IsPathOf(element.Name, prefix, path)) return FindElementAt(parameters, prefix, "UNIT_TOT");
-    return nullptr;
+    if (!IsElementAtPaths(element, parameters, kTotaliserUnitList, element.BlockNumber, prefix)) return nullptr;
+    return FindElementAt(parameters, prefix, "UNIT_TOT");
 }
 
 }  // namespace dtm

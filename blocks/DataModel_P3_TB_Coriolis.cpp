@@ -163,7 +163,7 @@ bool ConvertMeasuredValues(int16_t n, const std::shared_ptr<clsDataElement>& pda
         clsDataModel& model = DataModelOf(DTMContext);
         const platform::Variant channel = platform::Variant::Int(entry.channel);
         Targets values;
-        for (const char* path : entry.values) values.push_back(ElementAt(parameters, prefix, path));
+        for (const std::string_view path : entry.values) values.push_back(ElementAt(parameters, prefix, path));
         // The block's values and the AI scales follow the new unit together, or none does.
         Targets all = values;
         for (auto& scale : AIScalesForChannel(parameters, channel)) all.push_back(std::move(scale));
@@ -181,7 +181,7 @@ std::shared_ptr<clsDataElement> MeasuredValueUnitOf(const clsDataElement& elemen
     if (units.empty()) units = kMeasuredValueUnits;
     const std::string& prefix = GetTBBlockPrefix(element.BlockNumber);
     for (const MeasuredValueUnit& entry : units)
-        for (const char* path : entry.values)
+        for (const std::string_view path : entry.values)
             if (IsPathOf(element.Name, prefix, path)) return FindElementAt(parameters, prefix, entry.unit);
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/com/Variant.h"
 
@@ -28,8 +29,8 @@ inline constexpr int16_t kChannelTemperature = 285;
 // (in the order they are converted; paths after the block prefix) and the
 // channel code of its measured value.
 struct MeasuredValueUnit {
-    const char* unit;
-    const char* values[3];
+    std::string_view unit;
+    std::string_view values[3];
     int16_t channel;
 };
 

@@ -161,8 +161,8 @@ void clsDataModel::EvaluateDataSetStateWhenDue(Ctx DTMContext) {
 }
 
 void clsDataModel::NoticeBatchEnded(Ctx DTMContext) {
-    // The transfer has ended: its notes go, with the room they took.
-    decltype(m_ReportedInTransfer)().swap(m_ReportedInTransfer);
+    // The transfer has ended: its notes go.
+    m_ReportedInTransfer.clear();
     // Also a transfer that changed nothing ends with the state the elements
     // give where the state shown was set without an evaluation (a store's or
     // a load's 0).
@@ -204,28 +204,22 @@ bool clsDataModel::ChoiceDecidesUpload(const El& pda) const {
                        [&](const auto& el) { return el.get() == pda.get(); });
 }
 
-std::vector<clsDataModel::El> clsDataModel::UnitElementsOf(Ctx DTMContext, const El& pda) {
-    const auto element = platform::com::FastPointerCast<clsDataElement>(pda);
-    if (!element) return {};
-    const auto& params = Deref(Deref(DTMContext).Parameters());
-    std::vector<El> units;
-    const auto add = [&](const clsDataElement& of) {
-        for (auto& unit : dtm::UnitElementsOf(of, params))
-            if (std::find(units.begin(), units.end(), El(unit)) == units.end()) units.push_back(std::move(unit));
-    };
-    if (!element->Name.empty() && element->Name.back() == '/') {
-        for (const auto& member : *params.Members(element->Name))
-            if (const auto field = platform::com::FastPointerCast<clsDataElement>(member)) add(*field);
-    } else {
-        add(*element);
-    }
-    return units;
+const std::vector<clsDataModel::El>& clsDataModel::UnitElementsOf(const Ctx& DTMContext, const El& pda) {
+    static const std::vector<El> none;
+    const auto* element = platform::com::FastCast<clsDataElement>(pda.get());
+    if (!element) return none;
+    return UnitElements().Of(*element, Deref(Deref(DTMContext).Parameters()));
 }
 
-std::pair<std::shared_ptr<clsDataElement>, std::shared_ptr<clsDataElement>> clsDataModel::UnitSidesOf(
-    Ctx DTMContext, const clsDataElement& element) const {
-    auto sides = dtm::UnitSidesOf(element, Deref(Deref(DTMContext).Parameters()));
-    return {std::move(sides.device), std::move(sides.shown)};
+std::pair<const clsDataElement*, const clsDataElement*> clsDataModel::UnitSidesOf(const Ctx& DTMContext,
+                                                                                const clsDataElement& element) {
+    const UnitSides& sides = UnitElements().SidesOf(element, Deref(Deref(DTMContext).Parameters()));
+    return {sides.device.get(), sides.shown.get()};
+}
+
+UnitElementIndex& clsDataModel::UnitElements() {
+    if (!m_UnitElements) m_UnitElements = std::make_shared<UnitElementIndex>();
+    return *m_UnitElements;
 }
 
 void clsDataModel::EvaluateDataSetState(Ctx DTMContext) {

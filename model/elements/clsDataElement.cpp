@@ -12,6 +12,7 @@
 #include "model/elements/clsDataModel.h"
 #include "model/elements/clsPROFIBUSProfil3Units.h"
 #include "platform/com/Error.h"
+#include "platform/com/FastCast.h"
 #include "platform/com/VbText.h"
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/Parameters.h"
@@ -513,7 +514,7 @@ P<clsDataElement> clsDataElement::GetParentParameter(const P<platform::rt::Param
     if (!Parameters || Name.size() < 2) return nullptr;
     const size_t slash = Name.rfind('/', Name.size() - 2);
     if (slash == std::string::npos || slash == 0) return nullptr;
-    return std::dynamic_pointer_cast<clsDataElement>(Parameters->Find(std::string_view(Name).substr(0, slash + 1)));
+    return platform::com::FastPointerCast<clsDataElement>(Parameters->Find(std::string_view(Name).substr(0, slash + 1)));
 }
 
 // ---- Status flags ----

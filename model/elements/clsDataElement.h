@@ -68,6 +68,12 @@ struct clsDataElementFields {
     // The device answered the value as having none (a float's 7FFFFFFF or
     // FFFFFFFF): the empty DeviceValue is what the device reported, in any unit.
     bool DeviceNoValue = false;
+    // The data model's notes of the element, the model's to set, each where
+    // the fields' alignment leaves room: the value copies the device reported
+    // in the transfer of ReportedStamp (ReportedBits), and what it worked out
+    // of the element's unit elements (UnitGroup) and when (UnitEpoch).
+    mutable uint8_t ReportedBits = 0;
+    mutable uint32_t UnitEpoch = 0;
     WatchedValue TransientValue;
     WatchedValue PersistentValue;
     WatchedValue DeviceValue;
@@ -82,10 +88,12 @@ struct clsDataElementFields {
     // Why the runtime held back the element's last request itself.
     platform::rt::TransactionResult::HeldBack HeldBackReason = platform::rt::TransactionResult::HeldBack::No;
     int16_t DeviceStatus = 0;
+    mutable uint32_t ReportedStamp = 0;
     SharedText CmdErrList;
     SharedText CmdErr;
     int32_t NestProcessLevel = 0;
     int16_t DynamicCounter = 0;
+    mutable uint16_t UnitGroup = 0;
     // A further test that a value from a parameter document must pass (none
     // when null), for values whose type alone does not say what they may hold.
     bool (*ValueCheck)(const platform::Variant& value) = nullptr;
@@ -106,6 +114,9 @@ public:
 
     std::string Name() const override { return clsDataElementFields::Name; }
     void Name(const std::string& v) override { clsDataElementFields::Name = v; }
+    bool HeadsRecord() const override {
+        return !clsDataElementFields::Name.empty() && clsDataElementFields::Name.back() == '/';
+    }
     int32_t ValueType() const override { return clsDataElementFields::ValueType; }
     void ValueType(int32_t v) override {
         clsDataElementFields::ValueType = v;

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "model/elements/DataSetState.h"
+#include "model/elements/ReportedCopies.h"
 #include "platform/com/Variant.h"
 #include "platform/rt/IPrivateDataModel.h"
 
@@ -21,6 +21,7 @@ namespace dtm {
 
 class clsDataElement;
 class clsPROFIBUSProfil3Units;
+class UnitElementIndex;
 
 inline constexpr const char* kIdentNumberSelectorPath = "PHYS/IDENT_NUMBER_SELECTOR";
 // The state of one session kept in elements: a method analysis running, the
@@ -47,8 +48,7 @@ public:
     // kReportedNewDeviceValue: the device's copy changed with the answer.
     enum ReportedCopy : uint8_t { kReportedDeviceValue = 1, kReportedTransientValue = 2, kReportedNewDeviceValue = 4 };
     bool ReportedInTransfer(const clsDataElement& element, ReportedCopy copy) const {
-        const auto found = m_ReportedInTransfer.find(&element);
-        return found != m_ReportedInTransfer.end() && (found->second & copy) != 0;
+        return (m_ReportedInTransfer.Of(element) & copy) != 0;
     }
     // Whether the change being handled is one the user made (an edit, or a
     // handler called directly): neither part of a whole data set nor read
@@ -99,18 +99,19 @@ public:
                                  El pda) override;
     bool ReadTransactionResponse(Ctx DTMContext, platform::P<platform::com::Object> CommObj, bool bDownLoad,
                                  El pda) override;
-    std::vector<El> UnitElementsOf(Ctx DTMContext, const El& pda) override;
+    const std::vector<El>& UnitElementsOf(const Ctx& DTMContext, const El& pda) override;
     // The unit element whose device value is the unit of the element's number
     // on the device (first) and the one whose value is the unit its row shows
     // (second); null where there is none.
-    std::pair<std::shared_ptr<clsDataElement>, std::shared_ptr<clsDataElement>> UnitSidesOf(
-        Ctx DTMContext, const clsDataElement& element) const;
+    std::pair<const clsDataElement*, const clsDataElement*> UnitSidesOf(const Ctx& DTMContext,
+                                                                        const clsDataElement& element);
     void ExpressInDeviceUnits(Ctx DTMContext, platform::P<platform::com::Object> CommObj, El pda) override;
 
 protected:
     // "~/DataStatus" holds another state than the last evaluation gave (a
     // store or a load set it), or none was evaluated yet.
     bool StateSetWithoutEvaluation(const Ctx& DTMContext) const;
+    UnitElementIndex& UnitElements();
 
     int32_t m_ChangeDepth = 0;
     int32_t m_LanguageId = 0;
@@ -119,11 +120,13 @@ protected:
     std::vector<platform::P<clsDataElement>> m_FunctionBlocks5To8;
     bool m_FunctionBlocksResolved = false;
     std::vector<platform::P<clsDataElement>> m_SessionVariables;  // resolved by CreateModel
+    // The unit elements of the collection's elements, made on the first question.
+    std::shared_ptr<UnitElementIndex> m_UnitElements;
     bool m_ProcessingCompleteValidation = false;
     bool m_ChangeFromDevice = false;  // the outermost DataChanged came with a device answer
     // ReportedCopy bits by element, for the running transfer: emptied when
     // its notice batch ends, or after an answer that came without one.
-    std::unordered_map<const clsDataElement*, uint8_t> m_ReportedInTransfer;
+    ReportedCopies m_ReportedInTransfer;
     bool m_StateEvaluationPending = false;  // put off while a notice batch is open
     std::optional<uint8_t> m_EvaluatedState;  // the state the last evaluation gave
     int32_t m_BusyRetries = 0;

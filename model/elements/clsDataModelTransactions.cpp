@@ -9,7 +9,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/services/ConvStr.h"
@@ -311,23 +310,6 @@ void BuildElementRequest(Transaction& trans, const P<clsDataElement>& el, platfo
     trans.CodedUnits(std::move(units));
 }
 
-// The element itself, or the fields of the record it heads with the fields
-// that are a unit of another field first: a value decoded after its unit is
-// in the unit its record holds.
-std::vector<P<clsDataElement>> TargetsUnitsFirst(clsDataModel& model, const clsDataModel::Ctx& DTMContext,
-                                                 const P<clsDataElement>& el, platform::rt::Parameters& params) {
-    std::vector<P<clsDataElement>> targets;
-    ForEachTarget(el, params, [&](const P<clsDataElement>& target) { targets.push_back(target); });
-    if (targets.size() < 2) return targets;
-    std::vector<const platform::rt::IPrivateDataElement*> units;
-    for (const auto& target : targets)
-        for (const auto& unit : model.UnitElementsOf(DTMContext, target)) units.push_back(unit.get());
-    std::stable_partition(targets.begin(), targets.end(), [&](const P<clsDataElement>& target) {
-        return std::find(units.begin(), units.end(), target.get()) != units.end();
-    });
-    return targets;
-}
-
 // A visible string from the device without its trailing blanks and its NULs.
 std::string CleanDeviceString(std::string s) {
     s = platform::com::vb::RTrim(s);
@@ -366,6 +348,9 @@ struct ReadUnits {
 
 // The unit code a unit element's value holds; nothing for a value that is no code.
 std::optional<int32_t> UnitCodeOf(const Variant& code) {
+    using platform::com::VarType;
+    const VarType type = code.Type();
+    if (type == VarType::Integer || type == VarType::Long || type == VarType::Byte) return platform::com::CLng(code);
     if (code.IsEmpty() || code.IsNull() || !platform::com::IsNumeric(code)) return std::nullopt;
     try {
         return platform::com::CLng(code);
@@ -479,8 +464,12 @@ bool DecodeElementValue(const clsDataModel& model, const ReadUnits& units, const
     if (!noValue) reported = clsDataModel::kReportedDeviceValue;
     notTaken = units.notTaken;
     if (units.takenOver) {
-        const Variant taken = ExpressedIn(model, el, el.DeviceValue, el.nDeviceUnit, el.nTransientUnit);
-        if (taken.IsNull()) {
+        if (el.nDeviceUnit == el.nTransientUnit) {
+            // In the row's own unit: the number as the device coded it.
+            el.TransientValue = el.DeviceValue.Value();
+            if (!noValue) reported |= clsDataModel::kReportedTransientValue;
+        } else if (const Variant taken = ExpressedIn(model, el, el.DeviceValue, el.nDeviceUnit, el.nTransientUnit);
+                   taken.IsNull()) {
             notTaken = WhyNotTaken(model, el);
         } else {
             const bool converted = !IsSameValue(taken, el.DeviceValue);
@@ -576,24 +565,78 @@ void ReportAnswer(platform::rt::Parameters& params, const P<clsDataElement>& tar
 
 // The fields an answer gives: the element alone, the fields of the record it
 // heads, or, for a field read without an error, every field of its record,
-// units first. Only the element's own fields (`Asked`) are taken as the
-// answer to its request; the others get their device copies.
-struct AnswerTarget {
-    P<clsDataElement> element;
-    bool asked;
+// units first. Only the element's own fields (`asked`) are taken as the
+// answer to its request; the others get their device copies. The fields are
+// gone through as they come, without a list of their own.
+class AnswerTargets {
+public:
+    struct Target {
+        P<clsDataElement> element;
+        bool asked;
+    };
+
+    AnswerTargets(clsDataModel& model, const clsDataModel::Ctx& DTMContext, const P<clsDataElement>& el,
+                  platform::rt::Parameters& params, const TransAddress& address, bool givesRecord)
+        : el_(el) {
+        if (givesRecord && !IsRecordHeader(*el))
+            record_ = el->GetParentParameter(platform::com::Deref(DTMContext).Parameters());
+        if (record_ && !address.Addresses(*record_)) record_ = nullptr;
+        const P<clsDataElement>& given = record_ ? record_ : el;
+        if (!IsRecordHeader(*given)) return;
+        members_ = params.Members(given->Name);
+        units_ = &model.UnitElementsOf(DTMContext, given);  // its fields' units
+        // Without a unit among the fields, they come in their own order at once.
+        unitsFirst_ = std::any_of(members_->begin(), members_->end(),
+                                  [&](const platform::rt::El& member) { return IsUnit(*member); });
+    }
+
+    // Position i of a record's fields goes through them twice: first those that
+    // are a unit of another field, then the others.
+    class Iterator {
+    public:
+        Iterator(const AnswerTargets& targets, size_t at) : targets_(targets), at_(at) { Skip(); }
+        Target operator*() const {
+            if (!targets_.members_) return {targets_.el_, true};
+            const auto& member = (*targets_.members_)[at_ % targets_.members_->size()];
+            const bool asked = !targets_.record_ || member == targets_.el_;
+            return {platform::com::FastPointerCast<clsDataElement>(member), asked};
+        }
+        Iterator& operator++() {
+            ++at_;
+            Skip();
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+    private:
+        void Skip() {
+            const auto& members = targets_.members_;
+            if (!members) return;
+            for (; at_ < 2 * members->size(); ++at_) {
+                const auto& member = (*members)[at_ % members->size()];
+                if (platform::com::FastCast<clsDataElement>(member.get()) &&
+                    (!targets_.unitsFirst_ || targets_.IsUnit(*member) == (at_ < members->size())))
+                    return;
+            }
+        }
+        const AnswerTargets& targets_;
+        size_t at_;
+    };
+    Iterator begin() const { return {*this, members_ && !unitsFirst_ ? members_->size() : 0}; }
+    Iterator end() const { return {*this, members_ ? 2 * members_->size() : 1}; }
+
+private:
+    bool IsUnit(const platform::rt::IPrivateDataElement& field) const {
+        return std::any_of(units_->begin(), units_->end(),
+                           [&](const clsDataModel::El& unit) { return unit.get() == &field; });
+    }
+
+    const P<clsDataElement>& el_;
+    P<clsDataElement> record_;
+    std::shared_ptr<const std::vector<platform::rt::El>> members_;  // a record's fields, else null
+    const std::vector<clsDataModel::El>* units_ = nullptr;
+    bool unitsFirst_ = false;
 };
-std::vector<AnswerTarget> AnswerTargets(clsDataModel& model, const clsDataModel::Ctx& DTMContext,
-                                        const P<clsDataElement>& el, platform::rt::Parameters& params,
-                                        const TransAddress& address, bool givesRecord) {
-    std::vector<AnswerTarget> targets;
-    P<clsDataElement> record = givesRecord && !IsRecordHeader(*el)
-                                   ? el->GetParentParameter(platform::com::Deref(DTMContext).Parameters())
-                                   : nullptr;
-    if (record && !address.Addresses(*record)) record = nullptr;
-    for (const P<clsDataElement>& target : TargetsUnitsFirst(model, DTMContext, record ? record : el, params))
-        targets.push_back({target, !record || target == el});
-    return targets;
-}
 
 // Decodes the device's copy of a field, in the unit the device holds, and
 // nothing else: the data set's value and its stored value stay. False when
@@ -617,7 +660,7 @@ bool DecodeDeviceCopy(clsDataModel& model, const clsDataModel::Ctx& DTMContext, 
 // its copy changed. False when the answer cannot be read.
 bool GiveDeviceCopy(clsDataModel& model, const clsDataModel::Ctx& DTMContext, platform::rt::Parameters& params,
                     const TransAddress& address, TransactionData& buf, const P<clsDataElement>& field, bool asked,
-                    std::unordered_map<const clsDataElement*, uint8_t>& reportedInTransfer) {
+                    ReportedCopies& reportedInTransfer) {
     const Variant before = field->DeviceValue;
     const int32_t unitBefore = field->nDeviceUnit;
     uint8_t reported = 0;
@@ -633,7 +676,7 @@ CommandResponse ReadElementResponse(clsDataModel& model, const clsDataModel::Ctx
                                     platform::rt::Parameters& params, const Transaction& trans,
                                     const TransAddress& address, bool bDownLoad, const P<clsDataElement>& el,
                                     int32_t& busyRetries,
-                                    std::unordered_map<const clsDataElement*, uint8_t>& reportedInTransfer) {
+                                    ReportedCopies& reportedInTransfer) {
     // A read that the transfer made only to learn a unit its values are in
     // gives the device's copies and nothing else: what the element shows of
     // the transfer's own requests (a write the device refused) stays.
@@ -753,7 +796,7 @@ bool clsDataModel::ReadTransactionResponse(Ctx DTMContext, P<platform::com::Obje
     auto& params = platform::com::Deref(ctx.Parameters());
     // An answer outside a transfer's notice batch is a transfer of its own.
     struct LoneAnswer {
-        std::unordered_map<const clsDataElement*, uint8_t>& reported;
+        ReportedCopies& reported;
         const bool alone;
         ~LoneAnswer() {
             if (alone) reported.clear();

@@ -472,6 +472,8 @@ Variant::Variant() noexcept = default;
 
 Variant::Variant(VarType type, Payload payload) noexcept : payload_(std::move(payload)), type_(type) {}
 
+Variant::Variant(VarType type, Num num) noexcept : payload_(std::in_place_type<Num>, num), type_(type) {}
+
 Variant::Variant(const Variant& o)
     : payload_(std::visit(
           [](const auto& p) -> Payload {
@@ -514,11 +516,14 @@ Variant& Variant::operator=(Variant&& o) noexcept {
     if (auto* num = std::get_if<Num>(&payload_)) {
         if (const auto* from = std::get_if<Num>(&o.payload_)) {
             *num = *from;
-            type_ = o.type_;
-            o.type_ = VarType::Empty;
-            o.payload_ = Num{};
-            return *this;
+        } else {
+            // A number owns nothing that `o` could live in: its payload moves in directly.
+            payload_ = std::move(o.payload_);
         }
+        type_ = o.type_;
+        o.type_ = VarType::Empty;
+        o.payload_ = Num{};
+        return *this;
     }
     {
         // `o` may live inside this Variant's array: take it out before the old payload goes.

@@ -140,6 +140,8 @@ private:
     using Payload = std::variant<Num, std::string, std::shared_ptr<Object>, std::unique_ptr<SafeArray>>;
 
     Variant(VarType type, Payload payload) noexcept;
+    // A number's subtype, its value built in place.
+    Variant(VarType type, Num num) noexcept;
 
     // The subtype sits in the payload's tail padding (40 bytes in all, not 48):
     // a data model holds several Variants per element.

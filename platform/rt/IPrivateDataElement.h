@@ -25,6 +25,12 @@ public:
 
     virtual std::string Name() const = 0;
     virtual void Name(const std::string& value) = 0;
+    // Whether the element heads a record (its path ends with "/"), asked
+    // without a copy of the path where the element can.
+    virtual bool HeadsRecord() const {
+        const std::string name = Name();
+        return !name.empty() && name.back() == '/';
+    }
     virtual int32_t ValueType() const = 0;
     virtual void ValueType(int32_t value) = 0;
     virtual int32_t ValueTypeLength() const = 0;

@@ -41,8 +41,13 @@ public:
     virtual bool ReadTransactionResponse(Ctx ctx, P<com::Object> CommObj, bool bDownLoad, El pda) = 0;
     // The elements whose values say in which unit the element's values are
     // (a record header's: those of its fields), in the order they have to be
-    // known; a transfer reads them from the device ahead of the values.
-    virtual std::vector<El> UnitElementsOf(Ctx /*ctx*/, const El& /*pda*/) { return {}; }
+    // known; a transfer reads them from the device ahead of the values. The
+    // list is the model's: it stays as it is until the collection changes.
+    // An element that has none has none while the collection stays as it is.
+    virtual const std::vector<El>& UnitElementsOf(const Ctx& /*ctx*/, const El& /*pda*/) {
+        static const std::vector<El> none;
+        return none;
+    }
     // A write that BuildTransactionRequest coded, its values re-expressed in
     // the units the device holds now (read ahead in the same transfer);
     // called just before the write goes out. Raises for a value the coding

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <memory_resource>
-#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -44,10 +43,7 @@ private:
     Parameters& params_;
 };
 
-bool IsRecordHeader(const IPrivateDataElement& el) {
-    const std::string name = el.Name();
-    return !name.empty() && name.back() == '/';
-}
+bool IsRecordHeader(const IPrivateDataElement& el) { return el.HeadsRecord(); }
 
 bool SameAddress(const IPrivateDataElement& a, const IPrivateDataElement& b) {
     return a.Slot() == b.Slot() && a.Index() == b.Index();
@@ -57,7 +53,7 @@ bool SameAddress(const IPrivateDataElement& a, const IPrivateDataElement& b) {
 // without an allocation of its own.
 class StepElements {
 public:
-    explicit StepElements(El first) : first_(std::move(first)) {}
+    explicit StepElements(El first) : first_(std::move(first)), record_(IsRecordHeader(*first_)) {}
 
     size_t size() const { return 1 + more_.size(); }
     const El& front() const { return first_; }
@@ -69,8 +65,11 @@ public:
     // The element alone.
     void Only(El el) {
         first_ = std::move(el);
+        record_ = IsRecordHeader(*first_);
         more_.clear();
     }
+    // The first element heads a record (the step's transaction carries the whole record).
+    bool Record() const { return record_; }
 
     class Iterator {
     public:
@@ -92,6 +91,26 @@ public:
 private:
     El first_;
     std::vector<El> more_;
+    bool record_;
+};
+
+// A set of a few dozen values at most, looked up at every step: a sorted vector.
+template <class T>
+class SmallSet {
+public:
+    void insert(T value) {
+        const auto at = std::lower_bound(items_.begin(), items_.end(), value);
+        if (at == items_.end() || *at != value) items_.insert(at, value);
+    }
+    void erase(T value) {
+        const auto at = std::lower_bound(items_.begin(), items_.end(), value);
+        if (at != items_.end() && *at == value) items_.erase(at);
+    }
+    size_t count(T value) const { return std::binary_search(items_.begin(), items_.end(), value) ? 1 : 0; }
+    bool empty() const { return items_.empty(); }
+
+private:
+    std::vector<T> items_;
 };
 
 // One transaction: the first element builds the request; the answer goes to every element.
@@ -106,6 +125,9 @@ struct Step {
     // A read of a unit that the transfer's values are in, put ahead of them:
     // it gives no TransactionResult and tells only the device's unit.
     bool unitAhead = false;
+    // None of its values has a unit element (an element without one has none
+    // while the collection stays as it is): it needs no unit read ahead.
+    bool noUnits = false;
     P<Transaction> coded;  // a group's write, coded at its start
 };
 
@@ -231,10 +253,10 @@ struct OnlineService::Transfer {
     // The units of the values: the transfer's elements' unit elements and
     // their addresses, those read since the transfer last wrote there, and
     // those whose read failed: a value in such a unit is not written.
-    std::set<const IPrivateDataElement*> unitElements;
-    std::set<uint32_t> unitAddresses;
-    std::set<uint32_t> unitsRead;
-    std::set<uint32_t> unitsUnknown;
+    SmallSet<const IPrivateDataElement*> unitElements;
+    SmallSet<uint32_t> unitAddresses;
+    SmallSet<uint32_t> unitsRead;
+    SmallSet<uint32_t> unitsUnknown;
     // Why the step on its way was held back by the transfer itself, and
     // whether a write of the transfer was.
     TransactionResult::HeldBack stepHeld = TransactionResult::HeldBack::No;
@@ -296,13 +318,14 @@ void Renumber(OnlineService::Transfer& transfer, size_t from, size_t to) {
 // or the whole record it belongs to.
 bool Carries(const Step& step, const El& unit) {
     const IPrivateDataElement& first = *step.elements.front();
-    return AddressKey(first) == AddressKey(*unit) && (step.elements.Contains(unit) || IsRecordHeader(first));
+    return first.Index() == unit->Index() && first.Slot() == unit->Slot() &&
+           (step.elements.Contains(unit) || step.elements.Record());
 }
 
 // Of the writes that lead the steps, those of units first, in their order,
 // then the others: a value goes out once the device holds the unit the user
 // wrote with it.
-void UnitWritesFirst(std::vector<Step>& steps, const std::set<uint32_t>& unitAddresses) {
+void UnitWritesFirst(std::vector<Step>& steps, const SmallSet<uint32_t>& unitAddresses) {
     const auto reads = std::find_if(steps.begin(), steps.end(), [](const Step& step) { return !step.write; });
     std::stable_partition(steps.begin(), reads, [&](const Step& step) {
         return unitAddresses.count(AddressKey(*step.elements.front())) != 0;
@@ -381,15 +404,18 @@ void OnlineService::ChooseUploadReads(Transfer& transfer, const P<DTMContext>& c
     auto& params = com::Deref(ctx->Parameters());
     const auto model = params.DataModel();
     const El decider = model ? model->TransferChoiceElement() : nullptr;
+    const uint32_t deciderAddress = decider ? AddressKey(*decider) : 0;
+    const auto atDecider = [&](const El& el) { return decider && AddressKey(*el) == deciderAddress; };
     std::vector<El> first;
-    std::vector<El> rest;
-    ForEachInScope(params, transfer.scope, [&](const El& el) {
-        if (!el->IsUploadParam(ctx)) return;
-        (decider && SameAddress(*el, *decider) ? first : rest).push_back(el);
-    });
+    if (decider)
+        ForEachInScope(params, transfer.scope, [&](const El& el) {
+            if (atDecider(el) && el->IsUploadParam(ctx)) first.push_back(el);
+        });
     if (std::find(first.begin(), first.end(), decider) == first.end()) {
         // Not read here: the choice stands as the instance holds it.
-        first.insert(first.end(), rest.begin(), rest.end());
+        ForEachInScope(params, transfer.scope, [&](const El& el) {
+            if (!atDecider(el) && el->IsUploadParam(ctx)) first.push_back(el);
+        });
         AddReadSteps(first, transfer.steps);
         return;
     }
@@ -408,10 +434,11 @@ void OnlineService::ChooseRestOfUpload(Transfer& transfer, bool connected) const
     // Not read (no answer, or an error), the choice element leaves unknown
     // which of the elements it decides the device holds: none of them is read.
     const bool choiceKnown = connected && ChoiceRead(transfer);
+    const uint32_t choiceAddress = AddressKey(*transfer.choiceElement);
     std::vector<El> rest;
     std::vector<El> notRead;
     ForEachInScope(params, transfer.scope, [&](const El& el) {
-        if (SameAddress(*el, *transfer.choiceElement)) return;
+        if (AddressKey(*el) == choiceAddress) return;
         if (!choiceKnown && model && model->ChoiceDecidesUpload(el))
             (connected ? notRead : rest).push_back(el);  // unconnected, every element hears of it
         else if (el->IsUploadParam(ctx))
@@ -421,7 +448,7 @@ void OnlineService::ChooseRestOfUpload(Transfer& transfer, bool connected) const
     AddReadSteps(rest, transfer.steps);
     for (size_t i = from; i < transfer.steps.size(); ++i)
         transfer.elementCount += static_cast<int32_t>(transfer.steps[i].elements.size());
-    UnitsOfValues(transfer);
+    UnitsOfValues(transfer, from);
     // Counted as their reads would count them, each with its result.
     std::vector<Step> heldBack;
     AddReadSteps(notRead, heldBack);
@@ -490,21 +517,26 @@ bool OnlineService::StartGroup(const std::string& invokeId, const std::vector<P<
     return Enqueue(transfer);
 }
 
-void OnlineService::UnitsOfValues(Transfer& transfer) const {
+void OnlineService::UnitsOfValues(Transfer& transfer, size_t from) const {
     auto ctx = context_.lock();
     auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
     if (!model) return;
-    for (const Step& step : transfer.steps)
+    for (size_t i = from; i < transfer.steps.size(); ++i) {
+        Step& step = transfer.steps[i];
+        step.noUnits = true;
         for (const auto& el : step.elements)
             for (const auto& unit : model->UnitElementsOf(ctx, el)) {
+                step.noUnits = false;
                 transfer.unitElements.insert(unit.get());
                 // A record's unit that goes along with its values is no unit of its own write.
                 if (!Carries(step, unit)) transfer.unitAddresses.insert(AddressKey(*unit));
             }
+    }
 }
 
 void OnlineService::ReadUnitsAhead(Transfer& transfer) const {
     if (transfer.kind == Kind::Command || transfer.next >= transfer.steps.size()) return;
+    if (transfer.steps[transfer.next].noUnits) return;
     auto ctx = context_.lock();
     auto model = ctx ? com::Deref(ctx->Parameters()).DataModel() : nullptr;
     if (!model) return;
@@ -521,12 +553,12 @@ void OnlineService::ReadUnitsAhead(Transfer& transfer) const {
     // Of each value of the next step, the first of its units the transfer has
     // not read: the next of them once that one is read (a channel names its unit).
     std::vector<El> missing;
-    std::set<uint32_t> seen;
     for (const auto& el : step.elements)
         for (const auto& unit : model->UnitElementsOf(ctx, el)) {
             const uint32_t address = AddressKey(*unit);
             if (Carries(step, unit) || transfer.unitsRead.count(address)) continue;
-            if (seen.insert(address).second) missing.push_back(unit);
+            const auto sameAddress = [&](const El& seen) { return AddressKey(*seen) == address; };
+            if (std::none_of(missing.begin(), missing.end(), sameAddress)) missing.push_back(unit);
             break;
         }
     // The transfer's own read of a unit moves ahead; another is put there.
@@ -693,11 +725,12 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
                 built = false;
                 transfer->stepHeld = TransactionResult::HeldBack::CommandUnitUnknown;
             }
-            for (const auto& unit : model->UnitElementsOf(ctx, step.elements.front()))
-                if (transfer->unitsUnknown.count(AddressKey(*unit))) {
-                    built = false;
-                    transfer->stepHeld = TransactionResult::HeldBack::UnitUnknown;
-                }
+            if (!transfer->unitsUnknown.empty())
+                for (const auto& unit : model->UnitElementsOf(ctx, step.elements.front()))
+                    if (transfer->unitsUnknown.count(AddressKey(*unit))) {
+                        built = false;
+                        transfer->stepHeld = TransactionResult::HeldBack::UnitUnknown;
+                    }
             if (built) {
                 try {
                     model->ExpressInDeviceUnits(ctx, trans, step.elements.front());
@@ -711,7 +744,7 @@ void OnlineService::Send(const std::shared_ptr<Transfer>& transfer) {
         }
         // Nor is a number read whose unit the device did not tell: it would
         // be taken in a unit the device may not hold.
-        if (built && !step.write)
+        if (built && !step.write && !transfer->unitsUnknown.empty())
             for (const auto& el : step.elements)
                 for (const auto& unit : model->UnitElementsOf(ctx, el))
                     if (!Carries(step, unit) && transfer->unitsUnknown.count(AddressKey(*unit))) {
@@ -811,7 +844,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
 
     const bool errorInfo = status == kTransportOk && !trans->ErrorInfo().IsEmpty();
     const uint32_t stepAddress = AddressKey(*step.elements.front());
-    bool carriesUnit = step.unitAhead || IsRecordHeader(*step.elements.front());
+    bool carriesUnit = step.unitAhead || step.elements.Record();
     for (const auto& el : step.elements) carriesUnit = carriesUnit || transfer->unitElements.count(el.get()) != 0;
     if (!step.write && carriesUnit) {
         transfer->unitsRead.insert(stepAddress);
@@ -851,7 +884,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
             continue;
         }
         auto& elements = transfer->steps[it->second].elements;
-        if (IsRecordHeader(*elements.front())) continue;
+        if (elements.Record()) continue;
         if (elements.Contains(el)) continue;
         elements.push_back(el);
         ++transfer->elementCount;

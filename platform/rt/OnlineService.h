@@ -119,8 +119,8 @@ private:
     bool Enqueue(const std::shared_ptr<Transfer>& transfer);
     // Codes the transfer's writes from the elements' values now.
     void CodeWrites(Transfer& transfer) const;
-    // The addresses of the unit elements of the transfer's values.
-    void UnitsOfValues(Transfer& transfer) const;
+    // The unit elements of the values of the transfer's steps from `from` on, and their addresses.
+    void UnitsOfValues(Transfer& transfer, size_t from = 0) const;
     // Before the next step: the reads of the units of its values that the
     // transfer has not read (since it last wrote them), put ahead of it, the
     // transfer's own read of one moved there.
