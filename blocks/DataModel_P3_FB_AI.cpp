@@ -227,11 +227,13 @@ void FollowDeviceUnit(clsDataModel& model, const clsDataElement& unit, clsDataEl
     // under the block's code.
     if (!IsTextUnit(unit.DeviceValue)) {
         ConvertUnitValues(model, el, unit, UnitPairs::Device);
-    } else if (const int16_t text = BlockUnitTextCode(unit.BlockNumber);
-               el.nDeviceUnit != text && !model.ProcessingCompleteValidation()) {
-        el.DeviceValue = Variant();
-        el.nDeviceUnit = text;
+        return;
     }
+    const int16_t text = BlockUnitTextCode(unit.BlockNumber);
+    if (el.nDeviceUnit == text || model.ProcessingCompleteValidation()) return;
+    // A copy read in the text unit's own code is in the block's text.
+    if (el.nDeviceUnit != kTextUnitCode) el.DeviceValue = Variant();
+    el.nDeviceUnit = text;
 }
 
 void FollowAIDeviceUnit(const std::shared_ptr<clsDataElement>& pda, platform::rt::Parameters& Parameters) {
