@@ -314,7 +314,9 @@ void Judge::JudgeCopies(const Step& s) {
         const sequence::Held& was = s.before.elements.at(v.path);
         const sequence::Held& now = s.after.elements.at(v.path);
         const Address address = AddressOf(s, v.path);
-        const bool same = SameValue(now.device, was.device) && now.deviceUnit == was.deviceUnit;
+        // The device's user unit 1995 and the block's text unit carried for it are one unit.
+        const bool same = SameValue(now.device, was.device) &&
+                          CarriedUnit(now.deviceUnit, v) == CarriedUnit(was.deviceUnit, v);
         const std::string copy = v.path + "'s device copy is " + InUnit(now.device, now.deviceUnit);
         const auto read = s.wire.LastAnswered(address, false), written = s.wire.LastAnswered(address, true);
         if (read && (!written || *read > *written)) {
