@@ -21,6 +21,7 @@ constexpr uint8_t kFirstBlockOffTheBus = 5;   // the selector 0 takes function b
 constexpr uint8_t kLastBlockOffTheBus = 8;
 const char* const kSelector = "PHYS/IDENT_NUMBER_SELECTOR";
 constexpr int64_t kStateOnline = 1;
+constexpr int64_t kStateChanged = 2;
 
 std::string AddressText(const Address& a) {
     return "slot " + std::to_string(a.first) + " index " + std::to_string(a.second);
@@ -177,8 +178,10 @@ void Judge::JudgeState(const Step& s) {
              (op == Op::Upload ? "upload" : "download") + " that succeeded, not 1 (online)");
     // A window that changed no value changes the state only where it learned
     // that the device holds otherwise (or that it holds what the data set
-    // does: online).
-    if (op != Op::WindowRead || s.after.state == s.before.state || s.after.state == kStateOnline) return;
+    // does: online, or no longer changed).
+    if (op != Op::WindowRead || s.after.state == s.before.state || s.after.state == kStateOnline ||
+        s.before.state == kStateChanged)
+        return;
     // The settings the sequences change: the values of the test's table
     // (not the readings, which a window refreshes), their units, the
     // channels and the selector.
@@ -203,6 +206,11 @@ void Judge::JudgeState(const Step& s) {
     for (const UnitElement& u : UnitElements())
         if (CodeOf(s.after.elements.at(u.path).value) != CodeOf(Decode(s, u.path, s.after.device.at(AddressOf(s, u.path)))))
             return;
+    for (const int n : kAIBlocks) {
+        const std::string channel = AI(n) + "CHANNEL";
+        if (CodeOf(s.after.elements.at(channel).value) != CodeOf(Decode(s, channel, s.after.device.at(AddressOf(s, channel)))))
+            return;
+    }
     for (const Value& v : Values()) {
         if (v.live) continue;
         const auto row = UnitsOfRow(s, v);
