@@ -385,10 +385,8 @@ bool clsDataElement::MeansTheStoredValue(const Ctx& DTMContext, const Variant& v
 int32_t clsDataElement::CalcParamStatusFlags(const Ctx& DTMContext, const Variant& newValue) const {
     if (ValueType == 0) return 0;
     // A value the device produces, or one the DTM only reads, is its last
-    // reading: it differs only from what the device holds, where that is
-    // known (not while its unit changed on the device since the read).
-    if (ChangesWhileRunning || IsReading())
-        return !DeviceValueKnown() || HoldsTheDevicesValue(DTMContext, newValue) ? 0 : 4;
+    // reading: the data set plans nothing there, and no download writes it.
+    if (ChangesWhileRunning || IsReading()) return 0;
     if (!DeviceValueKnown() && PersistentValue.IsEmpty()) {
         if (StoredNoValue) return newValue.IsEmpty() ? 0 : 4;
         return IsSameValue(newValue, InitialValue) && (newValue.IsEmpty() || nTransientUnit == nInitUnit) ? 0 : 4;

@@ -211,8 +211,8 @@ public:
     // value: the stored value (by meaning), else what the device reported (a
     // number in another unit as the transient value would be written to the
     // device in it), else the initial value. No value is the same in every
-    // unit. A value the device produces or the DTM only reads differs only
-    // from the device's copy, where that is known.
+    // unit. A value the device produces or the DTM only reads (a reading) is
+    // never changed.
     int32_t CalcParamStatusFlags(const Ctx& DTMContext, const platform::Variant& newValue) const;
     // Whether the device's copy is known: a value, or the device's "no value".
     bool DeviceValueKnown() const { return !DeviceValue.IsEmpty() || DeviceNoValue; }

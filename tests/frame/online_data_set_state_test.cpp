@@ -144,22 +144,11 @@ TEST_F(OnlineDataSetStateTest, PagesHearOfEveryChangeDuringTheTransferAndOfTheSt
 
 // A store sets the state to 0 whatever the elements give; the end of the
 // next transfer, one that changes nothing too, evaluates it again. Here the
-// walk over every element counts an output as changed: a reading set through
-// the data model to another value than the device's copy (the check linked
-// into the tests compares the state with the walk at each evaluation).
+// walk over every element finds the data set online as well as stored, and
+// online wins (the check linked into the tests compares the state with the
+// walk at each evaluation).
 TEST_F(OnlineDataSetStateTest, ATransferAfterAStoreLeavesTheStateTheElementsGive) {
-    const auto writeThroughTheModel = [this](const std::string& path,
-                                             const std::function<void(dtm::clsDataElement&)>& write) {
-        write(Element(path));
-        Params().NotifyChange(Params().Item(path), "");
-    };
-    Parameter().IDtmParameter_SetParameters("AI1/", TagDocument("FT-7"));
-    writeThroughTheModel("FUNC/7/AI/OUT/Value", [](dtm::clsDataElement& el) {
-        el.DeviceValue = Variant::Sng(5.0f);
-        el.TransientValue = Variant::Sng(6.0f);
-    });
-    writeThroughTheModel("PHYS/IDENT_NUMBER_SELECTOR",
-                         [](dtm::clsDataElement& el) { el.TransientValue = Variant::Int(3); });
+    ASSERT_TRUE(session.Upload().ok);
     platform::com::PropertyBag bag;
     ASSERT_TRUE(session.Save(bag));
     ASSERT_EQ(Now().dataStatus, 0);
@@ -169,7 +158,7 @@ TEST_F(OnlineDataSetStateTest, ATransferAfterAStoreLeavesTheStateTheElementsGive
     for (const char* path : dtm::kSessionVariablePaths)
         sessionVariables.push_back(std::dynamic_pointer_cast<dtm::clsDataElement>(Params().Item(path)));
     const auto walk = dtm::WalkDataSetState(session.Context(), Params(), Element("~/DataStatus"), sessionVariables);
-    EXPECT_EQ(walk.state, 2);
+    EXPECT_EQ(walk.state, 1);
     EXPECT_EQ(Now(), (State{walk.state, walk.validity}));
 }
 
