@@ -85,6 +85,8 @@ bool Judge::KnownCause(const Step& s, const platform::rt::TransactionResult& res
             if (s.wire.Failed(a)) return true;
         const int64_t shown = UnitsOfRow(s, v).before;
         if (start.unit < 0 || shown < 0 || !units::Convertible(start.carried, shown)) return true;
+        // An AI block's scale on another channel on the device measures another variable there.
+        if (v.aiBlock != 0 && CodeOf(s.before.elements.at(AI(v.aiBlock) + "CHANNEL").value) != start.channel) return true;
     }
     return false;
 }
