@@ -123,14 +123,15 @@ void FollowChannelDeviceUnit(platform::rt::Parameters& parameters, const std::st
     if (!model.ChangeFromDevice() || channel.DeviceValue.IsEmpty()) return;
     const auto deviceUnitElement = ChannelUnitElement(parameters, channel.DeviceValue);
     const std::optional<int32_t> deviceUnit = deviceUnitElement ? UnitCodeOf(deviceUnitElement->DeviceValue) : 0;
-    if (!deviceUnit) return;
-    // Another channel on the device measures another variable, whatever its unit's code.
+    // Another channel on the device measures another variable, whatever its
+    // unit's code, and whether or not that unit is read yet.
     const bool otherChannel = model.ReportedInTransfer(channel, clsDataModel::kReportedNewDeviceValue);
+    if (!deviceUnit && !otherChannel) return;
     for (const char* path : kChannelUnitValues) {
         auto element = ElementAt(parameters, prefix, path);
-        if (*deviceUnit == element->nDeviceUnit && !otherChannel) continue;
+        if (deviceUnit == element->nDeviceUnit && !otherChannel) continue;
         element->DeviceValue = Variant();
-        element->nDeviceUnit = *deviceUnit;
+        element->nDeviceUnit = deviceUnit.value_or(0);
     }
 }
 
