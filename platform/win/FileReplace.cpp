@@ -91,10 +91,20 @@ void HoldWhileWritten(int fd) {
     static_cast<void>(::fcntl(fd, F_OFD_SETLK, &whole));
 }
 
+// The extended attribute a file being written carries from before it has a
+// name until it has taken the old file's place: a user's own file may have
+// the form of a temporary name, but only a write made a file with the mark.
+// Where the file system keeps no such attributes, a file is never marked.
+constexpr char kWriteMark[] = "user.dtm.being_written";
+
+void MarkWhileWritten(int fd) { static_cast<void>(::fsetxattr(fd, kWriteMark, "1", 1, 0)); }
+
+bool MarkedAsWritten(int fd) { return ::fgetxattr(fd, kWriteMark, nullptr, 0) >= 0; }
+
 // Removes what earlier writes of the file `name` in `folder` left behind and
-// is provably theirs: a file of one of its temporary names, of the caller's,
-// of one name, with content (a write holds its file before it writes a byte),
-// that no write holds. Anything else stays.
+// is provably theirs: a file of one of its temporary names, with a write's
+// mark, of the caller's, of one name, with content (a write holds its file
+// before it writes a byte), that no write holds. Anything else stays.
 void ClearLeftovers(int folder, const std::string& name) {
     const std::string stem = TemporaryStem(folder, name);
     for (const std::string& candidate : NamesIn(folder)) {
@@ -103,7 +113,7 @@ void ClearLeftovers(int folder, const std::string& name) {
             ::openat(folder, candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st {};
         if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-            st.st_uid != ::geteuid() || st.st_size == 0)
+            st.st_uid != ::geteuid() || st.st_size == 0 || !MarkedAsWritten(file.get()))
             continue;
         struct flock whole {};
         whole.l_type = F_RDLCK;
@@ -246,6 +256,7 @@ int WriteNewFile(const Destination& to, const std::string& bytes, Descriptor& fd
         if (!fd) return errno;
     }
     HoldWhileWritten(fd.get());
+    MarkWhileWritten(fd.get());
     int error = 0;
     // A replaced file keeps its owner and group too, where the system lets the
     // caller give them (a privileged caller replacing another user's file).
@@ -284,6 +295,7 @@ bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::
         if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);
         return RefusedBy(why, error);
     }
+    static_cast<void>(::fremovexattr(fd.get(), kWriteMark));
     // Written, and on the disk once the rename is.
     if (const int unflushed = SyncFolder(folder); unflushed != 0)
         Refused(why, std::string("its folder could not be flushed to the disk: ") + std::strerror(unflushed));

@@ -47,7 +47,9 @@ using ReplaceCheck =
 // ended on the way (SIGKILL) leaves nothing, or, where the file system makes
 // no unnamed files or in the moment between the two names, a file of a
 // temporary name: the next write of the file removes it, and only such a
-// file that is the caller's and that no write holds any more.
+// file that is the caller's, that a write marked as its own (an extended
+// attribute, where the file system keeps them; a user's file of that form
+// stays) and that no write holds any more.
 //
 // False with the reason in `why` (the system's words where it has some, the
 // check's as it gave them) when the file was not written. True once the

@@ -1231,6 +1231,18 @@ TEST_F(CliDataSetFiles, TheNextSaveLeavesNothingBesideAFileWhoseSaveWasKilled) {
     EXPECT_EQ(Read("set.dtm").rfind("DeviceType.ManufacturerId\t", 0), 0u);
 }
 
+// The user's own files beside FILE whose names have the form of its
+// temporary names, which no save made, stay as they are.
+TEST_F(CliDataSetFiles, ASaveLeavesTheUsersFilesOfATemporaryNamesForm) {
+    Write("set.dtm.saving.backup", "notes of the user\n");
+    Write("set.dtm.saving.Copy01", "another\n");
+    const CliRun run = Pages("save set.dtm\nsave set.dtm\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(Read("set.dtm.saving.backup"), "notes of the user\n");
+    EXPECT_EQ(Read("set.dtm.saving.Copy01"), "another\n");
+    EXPECT_EQ(Listing().size(), 3u);
+}
+
 // A name that another process turns, again and again, from a data set into
 // a FIFO and back while a page script loads it, and the same with a file the
 // script prints from its copy of the component folder: each command reads

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -208,21 +209,31 @@ TEST(FileReplace, ARefusalOfTheCheckWritesNothing) {
 }
 
 // What a write of a file ended on the way (SIGKILL) left beside it, a file of
-// one of its temporary names, the next write of the file removes, and only
-// that: one that is the caller's, of one name and with content (a write
-// holds its file before it writes a byte), that no write holds. A name that
+// one of its temporary names with a write's mark, the next write of the file
+// removes, and only that: one that is the caller's, of one name and with
+// content (a write holds its file before it writes a byte), that no write
+// holds. A user's own file of that form, without the mark, stays. A name that
 // the folder would not take with the mark after it is cut for its temporary
 // names.
 TEST(FileReplace, TheNextWriteRemovesOnlyWhatAnEndedWriteLeft) {
     TempFolder folder;
     const std::string longName = std::string(255, 'n');
     const std::string longStem = std::string(255 - 14, 'n') + ".saving.";
+    folder.Write("probe", "");
+    if (::setxattr(folder.Path("probe").c_str(), "user.dtm.being_written", "1", 1, 0) != 0)
+        GTEST_SKIP() << "the temporary folder's file system keeps no user attributes";
+    fs::remove(folder.Path("probe"));
+    const auto left = [&](const std::string& name, const char* content) {
+        folder.Write(name, content);
+        ASSERT_EQ(::setxattr(folder.Path(name).c_str(), "user.dtm.being_written", "1", 1, 0), 0) << name;
+    };
     folder.Write("set.dtm", "old\n");
     for (const char* name : {"set.dtm.saving.Ended1", "set.dtm.saving.Held22", "set.dtm.saving.abc",
                              "set.dtm.saving.Linked", "set.dtm.saving.Theirs", "other.dtm.saving.Ended1"})
-        folder.Write(name, "left\n");
-    folder.Write("set.dtm.saving.Empty0", "");
-    folder.Write(longStem + "Ended2", "left\n");
+        left(name, "left\n");
+    left("set.dtm.saving.Empty0", "");
+    left(longStem + "Ended2", "left\n");
+    folder.Write("set.dtm.saving.backup", "the user's\n");
     fs::create_hard_link(folder.Path("set.dtm.saving.Linked"), folder.Path("second"));
     fs::create_symlink("set.dtm", folder.Path("set.dtm.saving.Symbol"));
     const bool root = ::geteuid() == 0;
@@ -243,14 +254,17 @@ TEST(FileReplace, TheNextWriteRemovesOnlyWhatAnEndedWriteLeft) {
     ::close(held);
     EXPECT_EQ(folder.Read("set.dtm"), "new\n");
     EXPECT_EQ(folder.Read(longName), "new\n");
-    std::set<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder.Dir())) left.insert(entry.path().filename().string());
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Dir())) names.insert(entry.path().filename().string());
     std::set<std::string> kept = {"set.dtm", longName, "set.dtm.saving.Held22", "set.dtm.saving.abc",
                                   "set.dtm.saving.Linked", "second", "set.dtm.saving.Empty0",
-                                  "set.dtm.saving.Symbol", "other.dtm.saving.Ended1"};
+                                  "set.dtm.saving.Symbol", "other.dtm.saving.Ended1", "set.dtm.saving.backup"};
     // The caller's own, where no other user can be given a file.
     if (root) kept.insert("set.dtm.saving.Theirs");
-    EXPECT_EQ(left, kept);
+    EXPECT_EQ(names, kept);
+    EXPECT_EQ(folder.Read("set.dtm.saving.backup"), "the user's\n");
+    // The file written keeps no mark.
+    EXPECT_LT(::getxattr(folder.Path("set.dtm").c_str(), "user.dtm.being_written", nullptr, 0), 0);
 }
 
 }  // namespace
