@@ -150,6 +150,8 @@ std::optional<ElementCoding> CodeElementValue(const std::string& deviceTypeName,
     const ModelInstance instance = NewModelInstance(deviceTypeName, true);
     const auto el = FindDeviceElement(instance, path);
     if (!el) return refuse("no device parameter has this element");
+    // A record's header codes the record from a new instance's fields.
+    if (el->HeadsRecord()) return refuse("the element is a record: its fields are set one by one");
     // No value is coded as any float is, its bytes then put in place.
     const auto noValue = FloatNoValueBytes(*el, value);
     const platform::Variant typed = noValue ? platform::Variant::Sng(0) : ValueOfText(*el, value);

@@ -51,7 +51,8 @@ std::pair<size_t, size_t> ElementBytesIn(const clsDataElement& el, size_t size);
 // string's hex digits, blanks allowed, exactly its length; a float's "no
 // value" as the bytes the device answers for it, 7FFFFFFF or FFFFFFFF; a
 // number when the text is one) and coded; nothing, with the reason in `refusal`, when the path
-// is no device parameter's element or the value does not fit or code.
+// is no device parameter's element, heads a record (its fields are set one by
+// one) or the value does not fit or code.
 std::optional<ElementCoding> CodeElementValue(const std::string& deviceTypeName, const std::string& path,
                                               const std::string& value, std::string* refusal = nullptr);
 

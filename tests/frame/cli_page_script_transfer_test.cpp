@@ -171,6 +171,20 @@ TEST_F(CliPageScriptTransfer, AScriptCommissionsAgainstTheDevicesFaults) {
     EXPECT_EQ(run.err.rfind("dtm_frame_cli: line 6: " + missed, 0), 0u) << run.err;
 }
 
+// `device set` of a record is a wrong use that names the cause: its fields
+// are set one by one, and what the device holds of them stays.
+TEST_F(CliPageScriptTransfer, DeviceSetOfARecordSetsNothing) {
+    const CliShellRun run = Pages("device set FUNC/1/AI/OUT_SCALE/Up_Val 42\ndevice set FUNC/1/AI/OUT_SCALE/ 1\n"
+                                  "device get FUNC/1/AI/OUT_SCALE/Up_Val\n");
+    EXPECT_EQ(run.exitCode, 3) << run.out;
+    const std::string refused = "error: device set \"FUNC/1/AI/OUT_SCALE/\" \"1\": the element is a record: its "
+                                "fields are set one by one\n";
+    EXPECT_NE(run.out.find("\n" + refused + "device FUNC/1/AI/OUT_SCALE/Up_Val {42 28 00 00} = 42 \"kg/s\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "dtm_frame_cli: line 2: " + refused);
+}
+
 // An upload whose read of the ident number selector (slot 0 index 40) gets no
 // answer (the device restarts) or an error cannot tell which function blocks
 // the device has on the bus: whatever the plan's selector, it reads nothing of
