@@ -818,7 +818,8 @@ void PageScriptInterpreter::Device(const Args& args) {
         const auto index = static_cast<uint8_t>(number(args[2], 0, 255));
         const std::string direction = vb::LCase(args[3].text);
         if (direction != "r" && direction != "w") note("r or w expected, not " + Quote(args[3].text));
-        const auto code = static_cast<uint8_t>(number(args[4], 0, 255));
+        // The answer's code 0 says that there is no error.
+        const auto code = static_cast<uint8_t>(number(args[4], 1, 255));
         const int nth = args.size() == 6 ? static_cast<int>(number(args[5], 1, INT32_MAX)) : 1;
         if (!bad.empty()) throw UsageError{bad};
         device.ScheduleAddressFailure(slot, index, direction == "w", code, nth);

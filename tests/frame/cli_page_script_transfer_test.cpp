@@ -185,6 +185,15 @@ TEST_F(CliPageScriptTransfer, DeviceSetOfARecordSetsNothing) {
     EXPECT_EQ(run.err, "dtm_frame_cli: line 2: " + refused);
 }
 
+// An error code 0 is none: the device's answer would say that it took the
+// write it did not take. `device error` takes the codes 1 to 255.
+TEST_F(CliPageScriptTransfer, DeviceErrorTakesNoCodeZero) {
+    const CliShellRun run = Pages("connect\ndevice error 0 18 w 0\ndownload PHYS/TAG_DESC\ndevice log\n");
+    EXPECT_EQ(run.exitCode, 3) << run.out;
+    EXPECT_EQ(run.err, "dtm_frame_cli: line 2: error: 0 is out of range (1 to 255)\n");
+    EXPECT_EQ(run.out.find("-> error 0x00"), std::string::npos) << run.out;
+}
+
 // An upload whose read of the ident number selector (slot 0 index 40) gets no
 // answer (the device restarts) or an error cannot tell which function blocks
 // the device has on the bus: whatever the plan's selector, it reads nothing of

@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "error: not a number: \"a\"; not a number: \"b\"; r or w expected, not \"c\"; not a number: \"d\"",
                     kScriptCommandError},
         CommandCase{"DeviceErrorNumbersOutOfRange", "device error 1 256 w 0x100 0",
-                    "error: 256 is out of range (0 to 255); 0x100 is out of range (0 to 255); 0 is out of range (1 to "
+                    "error: 256 is out of range (0 to 255); 0x100 is out of range (1 to 255); 0 is out of range (1 to "
                     "2147483647)",
                     kScriptCommandError},
         CommandCase{"DeviceErrorScheduled", "device error 1 20 r 0xB6 2", "device error 0xB6 on slot 1 index 20 r #2",
