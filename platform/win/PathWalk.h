@@ -62,7 +62,8 @@ enum class Links { Follow, FollowOnTheWay, Refuse };
 // ".." leads to the folder that holds the one reached, and a name after one
 // that is no folder is "Not a directory". Symbolic links on the way and at
 // the end are followed as `links` says, but not one that PlacedByAnother
-// names. What does not exist yet may only be the last name. False, with the reason in `why`, when the walk cannot reach such a
+// names, nor another user's in a folder that is not sticky and that its group
+// may write. What does not exist yet may only be the last name. False, with the reason in `why`, when the walk cannot reach such a
 // folder: a name on the way that is missing or no folder, a link that cannot
 // be read or may not be followed, a path that names a folder. Where `why`
 // gives the system's words, errno holds its error.

@@ -117,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         SharedLink{"AnotherUsersInAStickyFolderItsGroupMayWrite", 01775, true, false, false, "shared/up/target.dtm",
                    "a sticky folder that its group may write"},
         SharedLink{"TheFolderOwnersInAFolderOthersMayWrite", 0777, false, false, true, "shared/link.dtm", ""},
-        SharedLink{"AnotherUsersInAFolderItsGroupMayWrite", 0775, true, false, false, "shared/link.dtm", ""},
+        // A member of the group may replace any name there: a link of theirs
+        // would send the write where they chose.
+        SharedLink{"AnotherUsersInAFolderItsGroupMayWrite", 0775, true, false, false, "shared/link.dtm",
+                   "a folder that its group may write"},
         SharedLink{"AnotherUsersInAStickyFolderOnlyItsOwnerMayWrite", 01755, true, false, false,
                    "shared/up/target.dtm", ""}),
     [](const auto& info) { return std::string(info.param.name); });
