@@ -118,6 +118,7 @@ private:
     bool SetCommunication(const platform::P<platform::com::Object>& communication);
     bool PrepareToRelease();
     bool PrepareToReleaseCommunication();
+    bool StartPendingDisconnect();
     bool ReleaseCommunication();
     bool PrepareToDelete();
     bool SetLanguage(int32_t LanguageId);

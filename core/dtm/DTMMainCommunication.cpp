@@ -7,6 +7,7 @@
 #include "platform/rt/DTMContext.h"
 #include "platform/rt/DtmCommService.h"
 #include "platform/rt/DtmGuiRegistry.h"
+#include "platform/rt/OnlineService.h"
 #include "platform/rt/Parameters.h"
 
 namespace dtm {
@@ -91,16 +92,20 @@ bool DTMMain::PrepareToReleaseCommunication() {
     if (service.IsActive()) {
         Trace("-IDtm_PrepareToReleaseCommunication", "Communication is active");
         m_PendingDisconnectId = GetNewGuidString(Variant::Bool(false));
-        const auto self = std::static_pointer_cast<platform::rt::IPrivateProcess>(shared_from_this());
         // An empty id could never be matched by the end of the disconnect.
-        if (m_PendingDisconnectId.empty() || !service.StartDisconnect(m_PendingDisconnectId, self)) {
-            m_PendingDisconnectId.clear();
-            ctx.ReportError("Cannot shut down communication.");
-            Trace("-IDtm_PrepareToReleaseCommunication", kRetFalse);
-            return false;
+        if (m_PendingDisconnectId.empty()) return StartPendingDisconnect();
+        // A page's command whose first write went out goes out whole: the
+        // disconnect starts once its last write is answered.
+        if (const auto& online = ctx.OnlineService(); online && online->GroupWritesUnderWay()) {
+            const std::weak_ptr<DTMMain> weak = shared_from_this();
+            online->AfterGroupWrites([weak, id = m_PendingDisconnectId] {
+                if (const auto self = weak.lock(); self && self->m_PendingDisconnectId == id)
+                    self->StartPendingDisconnect();
+            });
+            Trace("-IDtm_PrepareToReleaseCommunication", "RetValue = TRUE, after the command under way");
+            return true;
         }
-        Trace("-IDtm_PrepareToReleaseCommunication", kRetTrue);
-        return true;
+        return StartPendingDisconnect();
     }
     Trace("-IDtm_PrepareToReleaseCommunication", "Communication is not active");
     m_PendingDisconnectId.clear();
@@ -109,6 +114,19 @@ bool DTMMain::PrepareToReleaseCommunication() {
         events->OnPreparedToReleaseCommunication(ctx.SystemTag());
         Trace("-IDtm_PrepareToReleaseCommunication", "OnPreparedToReleaseCommunication sended");
     }
+    return true;
+}
+
+bool DTMMain::StartPendingDisconnect() {
+    auto& ctx = Deref(m_DTMContext);
+    const auto self = std::static_pointer_cast<platform::rt::IPrivateProcess>(shared_from_this());
+    if (m_PendingDisconnectId.empty() || !Deref(ctx.CommService()).StartDisconnect(m_PendingDisconnectId, self)) {
+        m_PendingDisconnectId.clear();
+        ctx.ReportError("Cannot shut down communication.");
+        Trace("-IDtm_PrepareToReleaseCommunication", kRetFalse);
+        return false;
+    }
+    Trace("-IDtm_PrepareToReleaseCommunication", kRetTrue);
     return true;
 }
 

@@ -894,6 +894,7 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
 
 void OnlineService::Advance(const std::shared_ptr<Transfer>& transfer) {
     ++transfer->next;
+    RunAfterGroupWrites();
     if (transfer->next >= transfer->steps.size() && !transfer->cancelled) ChooseRestOfUpload(*transfer, true);
     Progress(*transfer, transfer->next < transfer->steps.size() && !transfer->cancelled);
     RunStep(transfer);
@@ -953,9 +954,33 @@ void OnlineService::Finish(const std::shared_ptr<Transfer>& transfer) {
         }
     }
     W<OnlineService> self = ctx ? ctx->OnlineService() : nullptr;
+    RunAfterGroupWrites();
     app::EventLoop::Instance().Post([self] {
         if (auto service = self.lock()) service->StartNext();
     });
+}
+
+bool OnlineService::GroupWritesUnderWay() const {
+    return std::any_of(queue_.begin(), queue_.end(), [](const auto& transfer) {
+        if (transfer->finished || !WritesBegun(*transfer)) return false;
+        for (size_t i = transfer->next; i < transfer->steps.size(); ++i) {
+            const Step& step = transfer->steps[i];
+            if (step.write && (!step.sent || (i == transfer->next && transfer->inFlight))) return true;
+        }
+        return false;
+    });
+}
+
+void OnlineService::RunAfterGroupWrites() {
+    if (afterGroupWrites_.empty() || GroupWritesUnderWay()) return;
+    for (auto& then : std::exchange(afterGroupWrites_, {})) app::EventLoop::Instance().Post(std::move(then));
+}
+
+void OnlineService::AfterGroupWrites(std::function<void()> then) {
+    if (GroupWritesUnderWay())
+        afterGroupWrites_.push_back(std::move(then));
+    else
+        then();
 }
 
 // ---- Cancelling and state ----

@@ -91,6 +91,12 @@ public:
     // waits and none of the group's writes has gone out.
     using WriteJudge = std::function<void(WriteEnd end)>;
     bool FollowWrite(const IPrivateDataElement& el, const std::string& invokeId, WriteJudge judge);
+    // Whether a write of a group's transfer whose first write has gone out
+    // is still to go out or to be answered: a page's command goes out whole,
+    // so the end of the communication waits for it. `then` is called once no
+    // such write is left (posted then; at once when none is left now).
+    bool GroupWritesUnderWay() const;
+    void AfterGroupWrites(std::function<void()> then);
     // A transaction group's requests: its writes as a download writes them,
     // then its reads, one transaction per distinct address (one result per
     // request); then posts OnProcessFinished(id, ok). OperationMode stays 0.
@@ -142,11 +148,13 @@ private:
     void TransactionAnswered(uint64_t serial, int32_t status);
     void Advance(const std::shared_ptr<Transfer>& transfer);
     void Finish(const std::shared_ptr<Transfer>& transfer);
+    void RunAfterGroupWrites();
     void Progress(Transfer& transfer, bool show);
     std::shared_ptr<Transfer> FindTransfer(const std::string& invokeId) const;
 
     W<DTMContext> context_;
     std::deque<std::shared_ptr<Transfer>> queue_;  // front: the running one
+    std::vector<std::function<void()>> afterGroupWrites_;
     Statistics totals_;
 };
 

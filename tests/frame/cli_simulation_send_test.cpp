@@ -57,6 +57,10 @@ TEST_F(CliSimulationSend, WhatBecameOfTheSendIsSaidAlsoWhenItsWindowClosed) {
          "The device carried out the command \\\"Send to device\\\" only in part: it did not carry out \\\"Target "
          "mode\\\". Check the device's state and try again."},
         {"script ended, a write-locked device", "device set PHYS/WRITE_LOCKING 0\n", "tick 100\n", notTaken.c_str()},
+        // Its first write answered, the rest still to go: the end of the
+        // script waits for them.
+        {"script ended while it went out", "", "tick 60\n",
+         "The device carried out the command \\\"Send to device\\\" after its window was closed."},
         {"script ended before it went out", "", "tick 0\n",
          "The command \\\"Send to device\\\" was not sent: its window closed before it went out."},
     };
@@ -71,6 +75,22 @@ TEST_F(CliSimulationSend, WhatBecameOfTheSendIsSaidAlsoWhenItsWindowClosed) {
         }
         EXPECT_TRUE(EndsWith(run.out, std::string("\n? [48] \"") + c.said + "\" -> OK\n")) << run.out;
     }
+}
+
+// A disconnect while the Send goes out: the writes of a command whose first
+// write went out all go out before the communication ends, and what became
+// of them is said as for a window closed on its own.
+TEST_F(CliSimulationSend, ADisconnectWaitsForTheSendsWritesUnderWay) {
+    const CliShellRun run =
+        Run(std::string(kPrelude) + "select ctlSimuCh.ctlParameter.4 16\nclick ctlSimuCh.cmdTransfer\ntick 60\n"
+                                    "close\ndisconnect\ndevice log\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const size_t log = run.out.find("> device log\n");
+    ASSERT_NE(log, std::string::npos) << run.out;
+    const std::string wire = run.out.substr(log);
+    for (const char* write : {"slot 1 index 50 w ", "slot 1 index 21 w {10} -> ok", "slot 1 index 26 w "})
+        EXPECT_NE(wire.find(write), std::string::npos) << write << "\n" << run.out;
+    EXPECT_EQ(run.out.find("\n? "), std::string::npos) << run.out;
 }
 
 // An AI block whose channel the device holds other than the data set: its
