@@ -143,7 +143,15 @@ void clsDataModel::DataChanged(const El& pda, const Ctx& DTMContext) {
         if (--m_ChangeDepth == 0) m_ChangeFromDevice = false;
         throw;
     }
+    const bool fromDevice = m_ChangeFromDevice;
     if (--m_ChangeDepth == 0) m_ChangeFromDevice = false;
+    // The user's change while a transfer runs is said at once: the batch
+    // spares the evaluation after each of the device's answers only.
+    if (m_ChangeDepth == 0 && !fromDevice && Deref(Deref(DTMContext).Parameters()).NoticeBatchOpen() &&
+        !m_ProcessingCompleteValidation) {
+        EvaluateDataSetState(DTMContext);
+        return;
+    }
     EvaluateDataSetStateWhenDue(DTMContext);
 }
 

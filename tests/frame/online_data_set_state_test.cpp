@@ -142,6 +142,23 @@ TEST_F(OnlineDataSetStateTest, PagesHearOfEveryChangeDuringTheTransferAndOfTheSt
     EXPECT_TRUE(platform::app::ErrorSink::Instance().Empty());
 }
 
+// The user's change while a transfer runs (a window's read on its way) is
+// no device answer: the state says at once that the data set holds a value
+// the device does not, and the transfer's end keeps it so.
+TEST_F(OnlineDataSetStateTest, AnEditWhileATransferRunsChangesTheStateAtOnce) {
+    ASSERT_TRUE(session.Upload().ok);
+    ASSERT_EQ(Now().dataStatus, 1);
+    StartUploadUntil("{e}", 10);
+    ASSERT_TRUE(Params().NoticeBatchOpen());
+    auto& tag = Element("PHYS/TAG_DESC");
+    tag.TransientValue = Variant(std::string("EDITED WHILE READING"));
+    Params().NotifyChange(Params().Item("PHYS/TAG_DESC"), "");
+    EXPECT_EQ(Now().dataStatus, 2);
+    RunToTheEnd();
+    EXPECT_EQ(Now().dataStatus, 2);
+    EXPECT_EQ(Now(), Evaluated());
+}
+
 // A store sets the state to 0 whatever the elements give; the end of the
 // next transfer, one that changes nothing too, evaluates it again. Here the
 // walk over every element finds the data set online as well as stored, and

@@ -150,19 +150,32 @@ TEST(DataSetState, InANoticeBatchIsEvaluatedOnceAtItsEndWhenANoticeCameIn) {
     i.model->EvaluateDataSetState(i.instance.ctx);
     i.page->changed.clear();
 
+    // The device's answers of a transfer: the state is put off to its end.
     i.params.BeginNoticeBatch();
+    i.params.BeginDeviceAnswer();
     auto tag = i.At("PHYS/TAG_DESC");
     tag->TransientValue = Variant(std::string("edited"));
     i.params.NotifyChange(tag, "");
     auto filter = i.At("FUNC/1/AI/PV_FTIME");
     filter->TransientValue = Variant::Sng(9.5f);
     i.params.NotifyChange(filter, "");
+    i.params.EndDeviceAnswer();
     EXPECT_TRUE(Identical(i.DataStatus(), Variant::Byte(1)));  // put off
     EXPECT_EQ(i.page->Notices("PHYS/TAG_DESC"), 1);
     EXPECT_EQ(i.page->Notices("FUNC/1/AI/PV_FTIME"), 1);
     i.params.EndNoticeBatch();
     EXPECT_TRUE(Identical(i.DataStatus(), Variant::Byte(2)));
     EXPECT_EQ(i.page->Notices("~/DataStatus"), 1);
+
+    // The user's change while a transfer runs is no answer: said at once.
+    i.ForEach(AsRead);
+    i.model->EvaluateDataSetState(i.instance.ctx);
+    i.params.BeginNoticeBatch();
+    tag->TransientValue = Variant(std::string("edited while reading"));
+    i.params.NotifyChange(tag, "");
+    EXPECT_TRUE(Identical(i.DataStatus(), Variant::Byte(2)));
+    i.params.EndNoticeBatch();
+    EXPECT_TRUE(Identical(i.DataStatus(), Variant::Byte(2)));
 
     // A batch without a notice leaves the state as it was, even where an
     // evaluation would now give another one.
