@@ -352,8 +352,17 @@ bool UnitCounts(int32_t unit) { return unit >= 1000 && unit <= 2000; }
 
 }  // namespace
 
+std::string DeviceString(std::string text) {
+    text = vb::RTrim(text);
+    std::erase(text, '\0');
+    return text;
+}
+
 bool clsDataElement::HoldsTheDevicesValue(const Ctx& DTMContext, const Variant& value) const {
     if (DeviceValue.IsEmpty()) return DeviceNoValue && value.IsEmpty();
+    // A text: as the device answers it (a text padded with blanks is the device's).
+    if (ValueType == 14 && value.Type() == com::VarType::String && DeviceValue.Value().Type() == com::VarType::String)
+        return DeviceString(value.StrRef()) == DeviceString(DeviceValue.Value().StrRef());
     const bool sameUnit = !UnitCounts(nDeviceUnit) || nDeviceUnit == nTransientUnit;
     if (value.IsEmpty() || ValueType != 8 || !com::IsNumeric(value)) return IsSameValue(value, DeviceValue) && sameUnit;
     // A float: the device holds what a download would write, the value as a

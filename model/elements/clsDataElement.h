@@ -300,4 +300,9 @@ private:
     std::vector<std::pair<platform::Variant, platform::Variant>> m_Ranges;  // minimum, maximum
 };
 
+// A visible string as the device answers it, which is how a read takes it:
+// without its trailing blanks and its NULs. Two texts that give the same one
+// are the same text on the device.
+std::string DeviceString(std::string text);
+
 }  // namespace dtm

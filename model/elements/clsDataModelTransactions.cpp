@@ -310,11 +310,13 @@ void BuildElementRequest(Transaction& trans, const P<clsDataElement>& el, platfo
     trans.CodedUnits(std::move(units));
 }
 
-// A visible string from the device without its trailing blanks and its NULs.
-std::string CleanDeviceString(std::string s) {
-    s = platform::com::vb::RTrim(s);
-    std::erase(s, '\0');
-    return s;
+// Whether the device answered a visible string with its stored text.
+bool StoredTextAnswered(const clsDataElement& el) {
+    const Variant& stored = el.PersistentValue.Value();
+    const Variant& device = el.DeviceValue.Value();
+    return el.ValueType == 14 && stored.Type() == platform::com::VarType::String &&
+           device.Type() == platform::com::VarType::String &&
+           DeviceString(stored.StrRef()) == DeviceString(device.StrRef());
 }
 
 bool IsFloatNoValue(const TransactionData& buf) {
@@ -450,7 +452,7 @@ bool DecodeElementValue(const clsDataModel& model, const ReadUnits& units, const
             case 11:
             case 12: el.DeviceValue = Variant::Date(buf.ReadDate(TransactionData::kDateFormatProfibus)); break;
             case 14:
-                el.DeviceValue = CleanDeviceString(buf.ReadString(StringByteLength(el), el.StringCoding()));
+                el.DeviceValue = DeviceString(buf.ReadString(StringByteLength(el), el.StringCoding()));
                 break;
             case 16: el.DeviceValue = Variant::Dbl(buf.ReadUnsigned32(order)); break;
             default: return false;
@@ -465,8 +467,10 @@ bool DecodeElementValue(const clsDataModel& model, const ReadUnits& units, const
     notTaken = units.notTaken;
     if (units.takenOver) {
         if (el.nDeviceUnit == el.nTransientUnit) {
-            // In the row's own unit: the number as the device coded it.
-            el.TransientValue = el.DeviceValue.Value();
+            // In the row's own unit: the number as the device coded it; a
+            // stored text the device answers as it was stored stays as stored
+            // (padded with blanks, as a new instance's texts are).
+            el.TransientValue = StoredTextAnswered(el) ? el.PersistentValue.Value() : el.DeviceValue.Value();
             if (!noValue) reported |= clsDataModel::kReportedTransientValue;
         } else if (const Variant taken = ExpressedIn(model, el, el.DeviceValue, el.nDeviceUnit, el.nTransientUnit);
                    taken.IsNull()) {

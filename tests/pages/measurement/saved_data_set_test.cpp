@@ -5,6 +5,7 @@
 // marks it.
 #include "MeasurementFixture.h"
 #include "platform/com/PropertyBag.h"
+#include "platform/rt/DtmCommService.h"
 
 namespace {
 
@@ -47,6 +48,31 @@ TEST_F(SavedDataSet, WatchingAWindowOnlineLeavesItUnmarked) {
         EXPECT_NE(com::CLng(El("~/DataStatus").TransientValue), 2);  // not "changed"
         EXPECT_EQ(SaveRequestsAtRelease(), 0u);
     }
+}
+
+// A plan saved before anything was read: its texts are held as a new
+// instance holds them, padded with blanks (the tags, the hardware revision),
+// and the device answers them with the same bytes. Reading them changes
+// nothing the data set keeps.
+TEST_F(SavedDataSet, WatchingTheDiagnosisOfAPlanNeverReadLeavesItUnmarked) {
+    ASSERT_TRUE(frame->Connect());
+    auto& service = com::Deref(frame->Ctx().CommService());
+    bool online = false;
+    service.WhenOnline([&online](bool ok) { online = ok; });
+    Advance(5000);
+    ASSERT_TRUE(online);
+    Save();
+    const auto session = frame->Open(5);
+    ASSERT_NE(session, nullptr);
+    const size_t from = LogSize();
+    Advance(10 * 1000 + 500);
+    EXPECT_GT(Transactions(from).size(), 20u);
+    EXPECT_TRUE(frame->Close(*session));
+    EXPECT_FALSE(Params().Modified());
+    EXPECT_EQ(com::CLng(El("~/DataStatus").TransientValue), 0);  // saved
+    // An upload then leaves it online: the padded texts are what the device holds.
+    ASSERT_TRUE(frame->Session().Upload().ok);
+    EXPECT_EQ(com::CLng(El("~/DataStatus").TransientValue), 1);
 }
 
 TEST_F(SavedDataSet, AnUploadMarksItWhenTheDeviceChangedASetting) {
