@@ -850,8 +850,16 @@ void OnlineService::Answered(const std::shared_ptr<Transfer>& transfer, int32_t 
         transfer->unitsRead.insert(stepAddress);
         transfer->unitsUnknown.erase(stepAddress);
     } else if (step.write && transfer->unitAddresses.count(stepAddress)) {
-        // The device holds the unit written, or what it held: read it again.
-        transfer->unitsRead.erase(stepAddress);
+        // A unit write the device took: it holds the unit written, which the
+        // unit's copy now holds. Otherwise it holds what it held: read it again.
+        bool taken = status == kTransportOk && !errorInfo;
+        for (const auto& el : step.elements) taken = taken && (el->StatusFlags() & kResponseErrorMask) == 0;
+        if (taken) {
+            transfer->unitsRead.insert(stepAddress);
+            transfer->unitsUnknown.erase(stepAddress);
+        } else {
+            transfer->unitsRead.erase(stepAddress);
+        }
     }
     for (const auto& el : step.elements) {
         const int32_t errors = el->StatusFlags() & kResponseErrorMask;

@@ -307,6 +307,21 @@ TEST_P(UnitQuantities, ARefusedUnitWriteKeepsItsReasonAndTheValuesShowAsWritten)
     }
 }
 
+// A unit write the device took makes the unit known: the values that follow
+// go out in it, whatever becomes of a later read of the unit.
+TEST_P(UnitQuantities, AUnitWrittenIsTheUnitTheValuesGoOutIn) {
+    Plan("FUNC/1/AI/OUT_SCALE/Unit", Variant::Lng(kKgPerHour));
+    const clsDataElement& unit = Element("FUNC/1/AI/OUT_SCALE/Unit");
+    device.ScheduleAddressFailure(static_cast<uint8_t>(unit.Slot), static_cast<uint8_t>(unit.index), false,
+                                  dtm::frame::SimulatedDevice::kStateConflict);
+    const auto outcome = session.Download("FUNC/1/AI/");
+    EXPECT_EQ(WhyNot(outcome, "FUNC/1/AI/HI_LIM"), "");
+    EXPECT_EQ(WhyNot(outcome, "FUNC/1/AI/ALARM_HYS"), "");
+    EXPECT_EQ(DeviceUnsigned16("FUNC/1/AI/OUT_SCALE/Unit"), kKgPerHour);
+    // 0.1666667 kg/s planned: 600 kg/h on the device.
+    EXPECT_NEAR(DeviceFloat("FUNC/1/AI/HI_LIM", 0), 600.0f, 0.001f);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModels, UnitQuantities,
                          ::testing::Values(ModelCase{"RXD218", dtm::testing::kRxd218Model},
                                            ModelCase{"RXD214", dtm::testing::kRxd214Model}),
