@@ -145,23 +145,17 @@ void clsDataModel::DataChanged(const El& pda, const Ctx& DTMContext) {
     }
     const bool fromDevice = m_ChangeFromDevice;
     if (--m_ChangeDepth == 0) m_ChangeFromDevice = false;
-    // The user's change while a transfer runs is said at once: the batch
-    // spares the evaluation after each of the device's answers only.
-    if (m_ChangeDepth == 0 && !fromDevice && Deref(Deref(DTMContext).Parameters()).NoticeBatchOpen() &&
-        !m_ProcessingCompleteValidation) {
-        EvaluateDataSetState(DTMContext);
-        return;
-    }
-    EvaluateDataSetStateWhenDue(DTMContext);
+    EvaluateDataSetStateWhenDue(DTMContext, fromDevice);
 }
 
-void clsDataModel::EvaluateDataSetStateWhenDue(Ctx DTMContext) {
+void clsDataModel::EvaluateDataSetStateWhenDue(Ctx DTMContext, bool fromDevice) {
     // The outermost change evaluates the state at its end; while a whole data
     // set is taken over, DataSetChanged evaluates it once at its end instead
     // of after every notice of its handlers; while a notice batch is open (a
-    // device transfer), the batch's end does.
+    // device transfer), the batch's end does for the device's answers. The
+    // user's change while a transfer runs is said at once.
     if (m_ChangeDepth != 0 || m_ProcessingCompleteValidation) return;
-    if (Deref(Deref(DTMContext).Parameters()).NoticeBatchOpen()) {
+    if (fromDevice && Deref(Deref(DTMContext).Parameters()).NoticeBatchOpen()) {
         m_StateEvaluationPending = true;
         return;
     }

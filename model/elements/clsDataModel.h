@@ -62,8 +62,9 @@ public:
     // The same for a write that no change notice brings (a page's row
     // recomputing its element's flags): now, or when the change being
     // handled, the whole data set being taken over or the open notice batch
-    // ends.
-    void EvaluateDataSetStateWhenDue(Ctx DTMContext);
+    // ends; a change that is no device answer (the user's) is not put off
+    // by the batch.
+    void EvaluateDataSetStateWhenDue(Ctx DTMContext, bool fromDevice = true);
     // The elements that the last evaluation looked at.
     int32_t StateElementsLookedAt() const noexcept { return m_StateTally.ElementsLookedAt(); }
     // The unit table; nullptr until CreateModel.
