@@ -115,7 +115,7 @@ std::string SharedFolderKind(const struct stat& folder) {
     return (folder.st_mode & S_IWOTH) != 0 ? "a folder that others may write" : "";
 }
 
-std::string PlacedByAnother(const struct stat& st, int folder, int& error) {
+std::string PlacedByAnother(const struct stat& st, int folder, int& error, bool link) {
     error = 0;
     struct stat dir {};
     if (::fstat(folder, &dir) != 0) {
@@ -123,23 +123,16 @@ std::string PlacedByAnother(const struct stat& st, int folder, int& error) {
         return "";
     }
     if (st.st_uid == ::geteuid() || st.st_uid == dir.st_uid) return "";
-    return SharedFolderKind(dir);
+    std::string kind = SharedFolderKind(dir);
+    // Where its group may write a folder, any member may replace a name in it
+    // with a link of theirs. A file placed there is only replaced (a new file
+    // takes its name), but a link would lead the write where its maker chose.
+    if (kind.empty() && link && (dir.st_mode & (S_ISVTX | S_IWGRP)) == S_IWGRP)
+        kind = "a folder that its group may write";
+    return kind;
 }
 
 namespace {
-
-// Whether the link or file `st` in `folder`, a folder that is not sticky and
-// that its group may write, belongs neither to the caller nor to the folder's
-// owner.
-bool LinkOfAnotherInAGroupFolder(const struct stat& st, int folder, int& error) {
-    struct stat dir {};
-    if (::fstat(folder, &dir) != 0) {
-        error = errno;
-        return false;
-    }
-    if (st.st_uid == ::geteuid() || st.st_uid == dir.st_uid) return false;
-    return (dir.st_mode & S_ISVTX) == 0 && (dir.st_mode & S_IWGRP) != 0;
-}
 
 // Whether a walk may follow the symbolic link `link` (`st`, its own status)
 // in `folder`: a write or read through a planted link goes wherever its maker
@@ -147,12 +140,7 @@ bool LinkOfAnotherInAGroupFolder(const struct stat& st, int folder, int& error) 
 // an open that guards against them.
 bool MayFollow(const std::string& link, const struct stat& st, int folder, std::string* why) {
     int error = 0;
-    std::string placed = PlacedByAnother(st, folder, error);
-    if (error != 0) return RefusedBy(why, error);
-    // Where its group may write a folder, any member may replace a name in it
-    // with a link of theirs. A file placed there is only replaced (a new file
-    // takes its name), but a link would lead the write where its maker chose.
-    if (placed.empty() && LinkOfAnotherInAGroupFolder(st, folder, error)) placed = "a folder that its group may write";
+    const std::string placed = PlacedByAnother(st, folder, error, true);
     if (error != 0) return RefusedBy(why, error);
     if (placed.empty()) return true;
     return Refused(why, "the symbolic link " + link + " belongs to user " + std::to_string(st.st_uid) +

@@ -41,8 +41,10 @@ std::string SharedFolderKind(const struct stat& folder);
 // by another user, for a write or a read that would go where its maker
 // chose: in a folder SharedFolderKind names, one that belongs neither to the
 // caller nor to the folder's owner. "" when it may not; `error` gets the errno
-// when the folder cannot be asked (0 otherwise).
-std::string PlacedByAnother(const struct stat& st, int folder, int& error);
+// when the folder cannot be asked (0 otherwise). A `link` may also have been
+// placed in a folder that is not sticky and that its group may write ("a
+// folder that its group may write").
+std::string PlacedByAnother(const struct stat& st, int folder, int& error, bool link = false);
 
 // What the walk of a name reached: the folder that is to hold the file, the
 // file's name in it, and the file that has that name now, if any.
@@ -62,8 +64,7 @@ enum class Links { Follow, FollowOnTheWay, Refuse };
 // ".." leads to the folder that holds the one reached, and a name after one
 // that is no folder is "Not a directory". Symbolic links on the way and at
 // the end are followed as `links` says, but not one that PlacedByAnother
-// names, nor another user's in a folder that is not sticky and that its group
-// may write. What does not exist yet may only be the last name. False, with the reason in `why`, when the walk cannot reach such a
+// names. What does not exist yet may only be the last name. False, with the reason in `why`, when the walk cannot reach such a
 // folder: a name on the way that is missing or no folder, a link that cannot
 // be read or may not be followed, a path that names a folder. Where `why`
 // gives the system's words, errno holds its error.
