@@ -309,12 +309,15 @@ bool NodeBelongsTo(const std::string& path, std::string name) {
 }
 
 // The unit text of a float node: the text of the element's unit, or "#"
-// and its code where that text names another code first (the per cent's
-// "%" names a constant unit too), so that the node names the unit it holds.
+// and its code where that text names another code too (the per cent's "%"
+// names a constant unit too, and a reader may take either), so that the node
+// names the unit it holds.
 std::string NodeUnitText(const clsDataElement& element, const clsDataElement::Ctx& ctx) {
     const std::string text = element.UnitString(ctx);
     try {
-        if (element.UnitCodeOfText(ctx, text) == element.nTransientUnit) return text;
+        if (element.UnitCodeOfText(ctx, text) == element.nTransientUnit &&
+            !UnitsOf(ctx).TextNamesAnotherCode(element.nTransientUnit))
+            return text;
     } catch (const com::ComError&) {
         // a text of the block's own that reads as "#" and no code
     }

@@ -769,6 +769,17 @@ int32_t clsPROFIBUSProfil3Units::PROFIBUSProfil3UnitIndex(const std::string& str
     return lowest;
 }
 
+bool clsPROFIBUSProfil3Units::TextNamesAnotherCode(int32_t idx) const {
+    const UnitInfo* own = AvailableRow(idx);
+    if (!own) return false;
+    for (const auto& [code, row] : m_Own)
+        if (code != idx && row.available && row.strUnit == own->strUnit) return true;
+    if (const auto it = m_Shared->codesByText.find(own->strUnit); it != m_Shared->codesByText.end())
+        for (const int32_t code : it->second)
+            if (code != idx && m_Own.count(code) == 0) return true;
+    return false;
+}
+
 std::string clsPROFIBUSProfil3Units::PROFIBUSProfil3UnitHelpKey(int32_t idx) const {
     const UnitInfo* row = AvailableRow(idx);
     return row ? row->strHelpKey : std::string();

@@ -95,6 +95,9 @@ public:
     // The lowest registered code whose text equals `str` without its leading
     // and trailing blanks (exact, case-sensitive); 0 when none.
     int32_t PROFIBUSProfil3UnitIndex(const std::string& str) const;
+    // Whether another registered code of the table has the text of code `idx`
+    // (the per cent's "%" is a constant's text too).
+    bool TextNamesAnotherCode(int32_t idx) const;
     // Help key of a registered code; "" as for the text.
     std::string PROFIBUSProfil3UnitHelpKey(int32_t idx) const;
     // Replaces the help key of a registered code; does nothing otherwise.

@@ -354,6 +354,39 @@ TEST(ParameterDocumentUnits, ValuesInAUnitTextTheDocumentDefinesAreTakenWhatever
     }
 }
 
+// A value whose unit text another code of the table shares (the constant
+// "%" of a per cent; the two "pH") comes back with its own code through the
+// DTM's own document, whatever unit the new instance's element holds first:
+// in a block the ident number selector takes off the bus, its unit element's
+// unit (the other code of the same text) does not decide it.
+TEST(ParameterDocumentUnits, AUnitWhoseTextAnotherCodeSharesComesBackByItsCode) {
+    const struct {
+        int32_t held;       // the value's unit
+        int32_t blockUnit;  // the block's output unit, of the same text
+    } cases[] = {{903, 1342}, {1342, 903}, {1274, 1422}, {1422, 1274}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        const ModelInstance source = dtm::frame::NewModelInstance("RXD 218");
+        const auto edit = [&](const std::string& path, const Variant& value) {
+            auto el = std::dynamic_pointer_cast<clsDataElement>(source.Parameters().Item(path));
+            el->TransientValue = el->GetTypedValue(value);
+            source.Parameters().NotifyChange(el, "");
+        };
+        edit("PHYS/IDENT_NUMBER_SELECTOR", Variant::Lng(0));
+        edit("FUNC/6/AI/OUT_SCALE/Unit", Variant::Lng(c.blockUnit));
+        auto limit = std::dynamic_pointer_cast<clsDataElement>(source.Parameters().Item("FUNC/6/AI/HI_HI_LIM"));
+        limit->TransientValue = Variant::Sng(3);
+        limit->nTransientUnit = c.held;
+        const std::string out = source.ctx->ParameterService()->GetParameters(source.ctx, "", kFlags);
+
+        const ModelInstance target = dtm::frame::NewModelInstance("RXD 218");
+        EXPECT_TRUE(target.ctx->ParameterService()->SetParameters(out, target.ctx, "", kFlags));
+        const auto& taken = dynamic_cast<const clsDataElement&>(*target.Parameters().Item("FUNC/6/AI/HI_HI_LIM"));
+        EXPECT_EQ(taken.nTransientUnit, c.held);
+        EXPECT_TRUE(platform::com::Identical(taken.TransientValue, Variant::Sng(3)));
+    }
+}
+
 // A document of the given variable nodes, their values given as display text.
 std::string NodesDocument(const std::vector<std::pair<std::string, std::string>>& nodes) {
     std::string doc = "<FDT xmlns:fdt=\"urn:fdt:types\"><DtmParameter><ParameterSet>";
