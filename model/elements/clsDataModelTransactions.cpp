@@ -840,9 +840,12 @@ void clsDataModel::ExpressInDeviceUnits(Ctx DTMContext, P<platform::com::Object>
             Raise(errInvalidArgument, target.Name + " is planned in " + shown->Name +
                                           ", the device's channel names no measured value; it is not written to the device");
         if (!device) continue;  // a value without a unit element
+        if (!shown)
+            Raise(errInvalidArgument, target.Name + " has no unit in the data set (its channel names no measured value), "
+                                      "the device holds it in " + device->Name + "; it is not written to the device");
         // The device holds the value in a unit of another quantity (the block's
         // channel on the device is not the data set's): no number of it means there what the user saw.
-        if (shown && device != shown)
+        if (device != shown)
             Raise(errInvalidArgument, target.Name + " is planned in " + shown->Name + ", the device holds it in " +
                                           device->Name + "; it is not written to the device");
         // A unit written in the same record goes out with the value: the value is in it.

@@ -86,6 +86,29 @@ TEST_P(ChannelOtherOnTheDevice, ADownloadLeavesTheDevicesValuesInTheOtherQuantit
     for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(OnDevice(c.values[i]), before[i]) << c.values[i];
 }
 
+// The data set's channel, read from the device, names no measured value (its
+// scale and simulated value have no unit); the device's channel then names a
+// temperature: no number of the data set means anything in the device's
+// unit, and none is written.
+TEST_P(ChannelOtherOnTheDevice, ADataSetChannelOfNoMeasuredValueWritesNothingIntoTheDevicesUnit) {
+    const ScaleCase& c = GetParam();
+    ASSERT_TRUE(device.SetValue("FUNC/1/AI/CHANNEL", "65535"));
+    ASSERT_TRUE(session.Upload("FUNC/1/AI/").finished);
+    ASSERT_EQ(platform::com::CLng(Element("FUNC/1/AI/CHANNEL").TransientValue), 65535);
+    ASSERT_TRUE(device.SetValue("FUNC/1/AI/CHANNEL", "285"));
+    ASSERT_TRUE(device.SetValue(kUpper, "300"));
+    ASSERT_TRUE(device.SetValue(kSimulated, "21"));
+    // The temperature in the unit the data set holds for it: the unit alone tells nothing.
+    const clsDataElement& temperatureUnit = Element("TRANS/1/FlowCori/TEMPERATURE_UNITS");
+    ASSERT_TRUE(device.SetValue(temperatureUnit.Name, std::to_string(platform::com::CLng(temperatureUnit.TransientValue))));
+    std::vector<std::vector<uint8_t>> before;
+    for (const char* path : c.values) before.push_back(OnDevice(path));
+    const auto outcome = session.Download(c.path);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_FALSE(outcome.ok);
+    for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(OnDevice(c.values[i]), before[i]) << c.values[i];
+}
+
 using dtm::testing::kRxd214Model;
 using dtm::testing::kRxd218Model;
 INSTANTIATE_TEST_SUITE_P(
